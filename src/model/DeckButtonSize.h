@@ -1,0 +1,21 @@
+#pragma once
+
+#include "EnumCases.h"
+
+namespace kova {
+
+// One of the phone's appearance choices, carried as its raw text. The desktop holds no
+// colours, pictures or sizes for it: the phone draws it.
+enum class DeckButtonSize { small, medium, large };
+
+template <>
+struct EnumCases<DeckButtonSize> {
+    using T = DeckButtonSize;
+    static constexpr std::array<EnumCase<T>, 3> cases{{
+        {T::small, u"small", "小"},
+        {T::medium, u"medium", "中"},
+        {T::large, u"large", "大"},
+    }};
+};
+
+}  // namespace kova

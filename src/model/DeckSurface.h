@@ -1,0 +1,20 @@
+#pragma once
+
+#include "EnumCases.h"
+
+namespace kova {
+
+// One of the phone's appearance choices, carried as its raw text. The desktop holds no
+// colours, pictures or sizes for it: the phone draws it.
+enum class DeckSurface { solid, glass };
+
+template <>
+struct EnumCases<DeckSurface> {
+    using T = DeckSurface;
+    static constexpr std::array<EnumCase<T>, 2> cases{{
+        {T::solid, u"solid", "スタンダード"},
+        {T::glass, u"glass", "ガラス"},
+    }};
+};
+
+}  // namespace kova

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "EnumCases.h"
+
+namespace kova {
+
+// One of the phone's appearance choices, carried as its raw text. The desktop holds no
+// colours, pictures or sizes for it: the phone draws it.
+enum class DeckTheme { cream, paper, darkTile };
+
+template <>
+struct EnumCases<DeckTheme> {
+    using T = DeckTheme;
+    static constexpr std::array<EnumCase<T>, 3> cases{{
+        {T::cream, u"cream", "クリーム"},
+        {T::paper, u"paper", "紙白"},
+        {T::darkTile, u"darkTile", "ダーク"},
+    }};
+};
+
+}  // namespace kova

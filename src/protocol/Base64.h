@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Standard Base64 (A–Z a–z 0–9 + /, "=" padding, no line breaks) over OpenSSL's block
+// coder, which is several times faster than a byte-at-a-time coder on file chunks.
+namespace kova::Base64 {
+
+// Appends the Base64 text of `bytes` to `text`.
+void append(QByteArray& text, QByteArrayView bytes);
+
+QByteArray encode(QByteArrayView bytes);
+
+// Strict: the length is a multiple of four, only the alphabet before at most two "=" at the
+// end, nothing else (no spaces, no line breaks, no URL alphabet). Nothing otherwise.
+std::optional<QByteArray> decode(std::string_view text);
+
+}  // namespace kova::Base64

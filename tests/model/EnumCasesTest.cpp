@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "model/DeckButtonSize.h"
+#include "model/DeckSurface.h"
+#include "model/DeckTheme.h"
+#include "model/DeckWallpaper.h"
+#include "model/HubActionType.h"
+
+namespace kova {
+namespace {
+
+// Each enumeration's cases in declaration order, as "raw=display" pairs.
+template <typename E>
+QStringList describe() {
+    QStringList lines;
+    for (E value : allCases<E>()) {
+        lines << rawValue(value) + u'=' + displayName(value);
+    }
+    return lines;
+}
+
+QStringList split(const char* text) {
+    return QString::fromUtf8(text).split(u' ');
+}
+
+TEST(EnumCases, ActionTypesInDeclarationOrderWithDisplayNames) {
+    EXPECT_EQ(
+        describe<HubActionType>(),
+        split("launchApp=アプリ起動（Mac） keystroke=キー操作（Mac） "
+              "runShortcut=ショートカット実行（Mac） runScript=スクリプト実行（Mac） "
+              "typeText=テキスト送信（Mac） openURL=URL・ファイルを開く "
+              "openMobileApp=アプリを開く（iPhone） runIOSShortcut=ショートカット実行（iPhone） "
+              "clockDigital=時計（デジタル） clockAnalog=時計（アナログ） dateToday=日付 "
+              "clockPanel=クロックパネル"));
+}
+
+TEST(EnumCases, AppearanceChoicesInDeclarationOrderWithDisplayNames) {
+    EXPECT_EQ(describe<DeckTheme>(), split("cream=クリーム paper=紙白 darkTile=ダーク"));
+    EXPECT_EQ(describe<DeckWallpaper>(),
+              split("none=なし walnut=ウォールナット washi=和紙 naturalWood=ナチュラルウッド "
+                    "whiteAsh=ホワイトアッシュ cafe=カフェ photo=写真"));
+    EXPECT_EQ(describe<DeckSurface>(), split("solid=スタンダード glass=ガラス"));
+    EXPECT_EQ(describe<DeckButtonSize>(), split("small=小 medium=中 large=大"));
+}
+
+TEST(EnumCases, ConstructionFromRawTextIsExactAndCaseSensitive) {
+    EXPECT_EQ(fromRawValue<DeckTheme>(u"darkTile"), DeckTheme::darkTile);
+    EXPECT_FALSE(fromRawValue<DeckTheme>(u"darktile"));
+    EXPECT_FALSE(fromRawValue<DeckTheme>(u"DarkTile"));
+    EXPECT_FALSE(fromRawValue<DeckTheme>(u"darkTile "));
+    EXPECT_FALSE(fromRawValue<DeckTheme>(u""));
+    EXPECT_EQ(fromRawValue<HubActionType>(u"openURL"), HubActionType::openURL);
+    EXPECT_FALSE(fromRawValue<HubActionType>(u"openUrl"));
+    EXPECT_EQ(fromRawValue<DeckWallpaper>(u"none"), DeckWallpaper::none);
+}
+
+}  // namespace
+}  // namespace kova
