@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-// Standard Base64 (A–Z a–z 0–9 + /, "=" padding, no line breaks) over OpenSSL's block
-// coder, which is several times faster than a byte-at-a-time coder on file chunks.
+// Standard Base64 (A–Z a–z 0–9 + /, "=" padding, no line breaks), fast enough for file
+// chunks: a table coder for writing, OpenSSL's block coder behind a strict check for reading.
 namespace kova::Base64 {
 
 // Appends the Base64 text of `bytes` to `text`.

@@ -15,6 +15,21 @@ SymmetricKey::SymmetricKey(QByteArray bytes) : m_bytes(std::move(bytes)) {
     }
 }
 
+SymmetricKey& SymmetricKey::operator=(const SymmetricKey& other) {
+    SymmetricKey copy(other);
+    m_bytes.swap(copy.m_bytes);
+    return *this;
+}
+
+bool operator==(const SymmetricKey& a, const SymmetricKey& b) {
+    // A moved-from key holds nothing.
+    if (a.m_bytes.size() != b.m_bytes.size()) {
+        return false;
+    }
+    return a.m_bytes.isEmpty() || CRYPTO_memcmp(a.m_bytes.constData(), b.m_bytes.constData(),
+                                                static_cast<size_t>(a.m_bytes.size())) == 0;
+}
+
 SymmetricKey::~SymmetricKey() {
     // Only the buffer's last holder wipes: detaching a shared buffer would wipe just a fresh
     // copy while the bytes stay in use elsewhere, and a literal or raw data is not ours.

@@ -13,14 +13,16 @@ class SymmetricKey {
     // `bytes` must hold exactly byteCount bytes.
     explicit SymmetricKey(QByteArray bytes);
     SymmetricKey(const SymmetricKey&) = default;
-    SymmetricKey& operator=(const SymmetricKey&) = default;
+    // Copy and swap, so the bytes this key held are wiped if it was their last holder.
+    SymmetricKey& operator=(const SymmetricKey& other);
     SymmetricKey(SymmetricKey&&) noexcept = default;
     SymmetricKey& operator=(SymmetricKey&&) noexcept = default;
     ~SymmetricKey();
 
     const QByteArray& bytes() const { return m_bytes; }
 
-    friend bool operator==(const SymmetricKey&, const SymmetricKey&) = default;
+    // In constant time.
+    friend bool operator==(const SymmetricKey& a, const SymmetricKey& b);
 
   private:
     QByteArray m_bytes;

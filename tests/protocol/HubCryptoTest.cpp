@@ -57,6 +57,16 @@ TEST(SymmetricKey, GoingAwayLeavesBytesOthersStillHold) {
     EXPECT_EQ(hexOf(testKey.bytes()), hexOf(sequence(0x40, 0x5f)));
 }
 
+TEST(SymmetricKey, AssignmentAndEqualityFollowTheBytes) {
+    SymmetricKey key(sequence(0x00, 0x1f));
+    EXPECT_FALSE(key == testKey);
+    key = testKey;
+    EXPECT_TRUE(key == testKey);
+    EXPECT_EQ(hexOf(key.bytes()), hexOf(sequence(0x40, 0x5f)));
+    SymmetricKey moved = std::move(key);
+    EXPECT_TRUE(moved == testKey);
+}
+
 // ---- sealing ----
 
 class HubCryptoRoundTrip : public testing::TestWithParam<qsizetype> {};
@@ -104,6 +114,19 @@ TEST(HubCrypto, SealingTwiceGivesDifferentBoxesThatBothOpen) {
     EXPECT_NE(hexOf(*first), hexOf(*second));
     EXPECT_EQ(HubCrypto::open(*first, testKey), plaintext);
     EXPECT_EQ(HubCrypto::open(*second, testKey), plaintext);
+}
+
+TEST(HubCrypto, SealInPlaceLeavesWhatComesBeforeTheBoxAndOpens) {
+    const QByteArray plaintext = pattern(1000);
+    QByteArray buffer =
+        QByteArrayLiteral("head") + QByteArray(HubCrypto::nonceSize, '\0') + plaintext;
+    ASSERT_TRUE(HubCrypto::sealInPlace(buffer, 4, testKey));
+    EXPECT_TRUE(buffer.startsWith("head"));
+    EXPECT_EQ(buffer.size(), 4 + 28 + plaintext.size());
+    EXPECT_EQ(HubCrypto::open(QByteArrayView(buffer).sliced(4), testKey), plaintext);
+
+    QByteArray tooShort(HubCrypto::nonceSize - 1, '\0');
+    EXPECT_FALSE(HubCrypto::sealInPlace(tooShort, 0, testKey));
 }
 
 TEST(HubCrypto, OpenRejectsBoxesShorterThanNonceAndTag) {
