@@ -1,26 +1,66 @@
-// The desktop companion's entry point. The network listener and the desktop services
-// arrive layer by layer; until the listener is there, the program says what it has.
+// kovahub-companion: the desktop companion of KOVA.HUB. Until the tray panel is there it runs
+// headless, with the same service and the panel's controls as terminal commands.
+#include "app/CompanionOptions.h"
+#include "app/CompanionServices.h"
+#include "app/HeadlessConsole.h"
+#include "app/TerminationSignals.h"
+#include "hub/HubListener.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "protocol/HubCodec.h"
-#include "protocol/HubMessage.h"
+#include <cstdio>
+#include <unistd.h>
+
+using namespace kova;
+
+namespace {
+
+int runHeadless(const CompanionOptions& options) {
+    CompanionServices services = CompanionServices::open();
+    HubServices hubServices;
+    hubServices.pairedDevices = services.pairedDevices.get();
+    hubServices.advertiser = services.advertiser.get();
+    hubServices.serviceName = services.computerName;
+    hubServices.port = options.port;
+    HubListener listener(hubServices);
+    listener.init();
+
+    QTextStream out(stdout);
+    HeadlessConsole::Setup setup;
+    setup.listener = &listener;
+    setup.advertiser = services.advertiser.get();
+    setup.tokenStore = services.tokenStoreDescription;
+    setup.inputDescriptor = STDIN_FILENO;
+    setup.inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+    HeadlessConsole console(setup, out);
+    TerminationSignals terminationSignals;
+    QObject::connect(&console, &HeadlessConsole::quitRequested, qApp, &QCoreApplication::quit);
+    QObject::connect(&terminationSignals, &TerminationSignals::received, qApp, &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("KOVAHubCompanion"));
     QCoreApplication::setApplicationName(QStringLiteral("KOVAHubCompanion"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KOVA_VERSION));
 
-    QTextStream out(stdout);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.contains(QStringLiteral("--version"))) {
-        out << "kovahub-companion " << KOVA_VERSION << Qt::endl;
-        return 0;
+    QString error;
+    const auto options = CompanionOptions::parse(QCoreApplication::arguments(), error);
+    if (!options) {
+        std::fprintf(stderr, "kovahub-companion: %s\n", qUtf8Printable(error));
+        return exitUsage;
     }
-    out << "kovahub-companion " << KOVA_VERSION << Qt::endl
-        << "Built so far: the deck document model and the wire protocol (frames of up to "
-        << kova::HubCodec::maxPayloadLength << " bytes, sealed with AES-256-GCM, protocol version "
-        << kova::HubMessage::protocolVersion << ")." << Qt::endl
-        << "The network listener is not built yet; nothing is listening." << Qt::endl;
-    return 0;
+    if (options->showHelp) {
+        QTextStream(stdout) << CompanionOptions::helpText();
+        return exitOk;
+    }
+    if (options->showVersion) {
+        QTextStream(stdout) << "kovahub-companion " << KOVA_VERSION << Qt::endl;
+        return exitOk;
+    }
+    return runHeadless(*options);
 }

@@ -1,0 +1,105 @@
+// Latency of the companion's message path: a sealed "ping" through the real listener on
+// loopback until its sealed "pong" is back, next to a plain TCP echo of the same bytes in the
+// same run, through the same event loop and client. The difference is what the listener
+// adds: opening, JSON, dispatch, sealing.
+#include "client/PhoneConnection.h"
+#include "hub/HubListener.h"
+#include "hub/PairedDevices.h"
+#include "protocol/HubCodec.h"
+#include "protocol/HubCrypto.h"
+#include "support/MemoryCredentialStore.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace kova;
+using namespace std::chrono_literals;
+
+struct PairedPhone {
+    QTemporaryDir directory;
+    MemoryCredentialStore tokens;
+    QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    PairedDevices paired{tokens, settings};
+    std::unique_ptr<HubListener> listener;
+    PhoneConnection phone;
+
+    PairedPhone() {
+        HubServices services;
+        services.pairedDevices = &paired;
+        services.address = QHostAddress::LocalHost;
+        listener = std::make_unique<HubListener>(services);
+        listener->init();
+        phone.connectTo(QStringLiteral("127.0.0.1"), listener->port(), 5s);
+        HubMessage hello = HubMessage::make(HubMessageKind::hello);
+        hello.deviceID = QStringLiteral("BENCH");
+        hello.deviceName = QStringLiteral("bench");
+        phone.send(hello);
+        phone.setKey(HubCrypto::derivePairingKey(listener->pairingCode()));
+        phone.receive(5s);
+        HubMessage submit = HubMessage::make(HubMessageKind::pairSubmit);
+        submit.code = listener->pairingCode();
+        submit.deviceID = hello.deviceID;
+        phone.send(submit);
+        phone.receive(5s);
+    }
+};
+
+void BM_SealedPingPongThroughListener(benchmark::State& state) {
+    PairedPhone setup;
+    const HubMessage ping = HubMessage::make(HubMessageKind::ping);
+    for (auto _ : state) {
+        setup.phone.send(ping);
+        const auto pong = setup.phone.receive(5s);
+        if (!pong.message || pong.message->kind != HubMessageKind::pong) {
+            state.SkipWithError("no pong");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SealedPingPongThroughListener)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Writes back whatever arrives.
+struct EchoServer {
+    QTcpServer server;
+    EchoServer() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead,
+                             [socket] { socket->write(socket->readAll()); });
+        });
+    }
+};
+
+void BM_PlainTcpEchoOfTheSameBytes(benchmark::State& state) {
+    EchoServer echo;
+    PhoneConnection phone;
+    phone.connectTo(QStringLiteral("127.0.0.1"), echo.server.serverPort(), 5s);
+    const SymmetricKey key = HubCrypto::deriveSessionKey(QByteArray(32, '\x07'));
+    const QByteArray frame = HubCodec::encodeFrame(HubMessage::make(HubMessageKind::ping), key);
+    for (auto _ : state) {
+        phone.sendRaw(frame);
+        if (!phone.receivePayload(5s)) {
+            state.SkipWithError("no echo");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PlainTcpEchoOfTheSameBytes)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kova {
+
+// What the command line asks of kovahub-companion.
+struct CompanionOptions {
+    bool headless = false;
+    quint16 port = 0;  // 0: a free port chosen by the system
+    bool showVersion = false;
+    bool showHelp = false;
+
+    // Nothing, with `error` set to a one-line message, when the arguments are not understood.
+    static std::optional<CompanionOptions> parse(const QStringList& arguments, QString& error);
+    static QString helpText();
+};
+
+// Exit codes of kovahub-companion.
+enum CompanionExit : int {
+    exitOk = 0,
+    exitUsage = 2,
+};
+
+}  // namespace kova

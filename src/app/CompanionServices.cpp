@@ -1,0 +1,41 @@
+#include "app/CompanionServices.h"
+
+#include "platform/linux/AvahiServiceAdvertiser.h"
+#include "platform/linux/ComputerName.h"
+#include "platform/linux/CredentialStoreChooser.h"
+
+#include <QStandardPaths>
+
+namespace kova {
+
+namespace {
+
+// A Secret Service that has not answered by then is taken to be missing.
+constexpr std::chrono::seconds credentialTimeout{3};
+
+QString dataDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/KOVAHubCompanion");
+}
+
+}  // namespace
+
+CompanionServices CompanionServices::open() {
+    CompanionServices services;
+    services.settings = std::make_unique<QSettings>();
+    auto chosen = openCredentialStore(dataDirectory(), credentialTimeout);
+    services.tokenStoreDescription = chosen.store->description();
+    if (chosen.usingFallback) {
+        services.tokenStoreDescription += QStringLiteral(" — ") + chosen.reason;
+    }
+    services.tokenStore = std::move(chosen.store);
+    services.previousTokenStore = std::move(chosen.fallbackFile);
+    services.pairedDevices = std::make_unique<PairedDevices>(
+        *services.tokenStore, *services.settings, services.previousTokenStore.get());
+    services.pairedDevices->migrate();
+    services.advertiser = std::make_unique<AvahiServiceAdvertiser>();
+    services.computerName = kova::computerName();
+    return services;
+}
+
+}  // namespace kova

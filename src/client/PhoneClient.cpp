@@ -1,0 +1,244 @@
+#include "PhoneClient.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include "protocol/HubAuth.h"
+#include "protocol/HubCrypto.h"
+
+namespace kova {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The companion's answer to a "pairSubmit" whose code does not match.
+const QString codeMismatchText = QStringLiteral("ペアリングコードが一致しません");
+
+milliseconds remaining(const QDeadlineTimer& deadline) {
+    return milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+PhoneResult failure(PhoneError error, const QString& detail) {
+    return {error, detail};
+}
+
+PhoneResult unexpected(const HubMessage& message) {
+    return failure(PhoneError::protocol,
+                   QStringLiteral("unexpected \"%1\" reply").arg(rawValue(message.kind)));
+}
+
+PhoneResult lost(const PhoneConnection& connection) {
+    return connection.isConnected()
+               ? failure(PhoneError::timedOut, QStringLiteral("no reply in time"))
+               : failure(PhoneError::closed, QStringLiteral("the companion closed the connection"));
+}
+
+// Sent by the companion to authorized phones at any time, never as a reply.
+bool isPush(const HubMessage& message) {
+    switch (message.kind) {
+        case HubMessageKind::requestSettings:
+        case HubMessageKind::updateProfiles:
+        case HubMessageKind::updateAppearance:
+        case HubMessageKind::frontApp:
+            return true;
+        case HubMessageKind::scriptResult:
+            return message.scheduled.value_or(false);
+        default:
+            return false;
+    }
+}
+
+struct Reply {
+    std::optional<HubMessage> message;
+    PhoneResult failure;
+};
+
+// The next reply under the connection's key, skipping pushes.
+Reply receiveReply(PhoneConnection& connection, const QDeadlineTimer& deadline) {
+    while (true) {
+        auto received = connection.receive(remaining(deadline));
+        using Status = PhoneConnection::Received::Status;
+        switch (received.status) {
+            case Status::message:
+                if (!isPush(*received.message)) {
+                    return {std::move(received.message), {}};
+                }
+                break;
+            case Status::undecodable:
+                return {std::nullopt, failure(PhoneError::protocol,
+                                              QStringLiteral("a reply that does not open"))};
+            case Status::timedOut:
+            case Status::closed:
+                return {std::nullopt, lost(connection)};
+        }
+    }
+}
+
+HubMessage helloOf(const PhoneIdentity& identity) {
+    HubMessage hello = HubMessage::make(HubMessageKind::hello);
+    hello.deviceID = identity.deviceID;
+    hello.deviceName = identity.deviceName;
+    return hello;
+}
+
+PhoneResult sendOrFail(PhoneConnection& connection, const HubMessage& message) {
+    if (connection.send(message)) {
+        return {};
+    }
+    return failure(PhoneError::protocol,
+                   QStringLiteral("cannot encode \"%1\"").arg(rawValue(message.kind)));
+}
+
+// Sends "pairSubmit" under the connection's current key and takes the token from "paired".
+PhoneResult submitCode(PhoneConnection& connection, PhoneIdentity& identity, const QString& code,
+                       const QDeadlineTimer& deadline) {
+    HubMessage submit = HubMessage::make(HubMessageKind::pairSubmit);
+    submit.code = code;
+    submit.deviceID = identity.deviceID;
+    submit.deviceName = identity.deviceName;
+    if (auto sent = sendOrFail(connection, submit); !sent.ok()) {
+        return sent;
+    }
+    const Reply reply = receiveReply(connection, deadline);
+    if (!reply.message) {
+        return reply.failure;
+    }
+    const HubMessage& message = *reply.message;
+    if (message.kind == HubMessageKind::error) {
+        const QString text = message.message.value_or(QString());
+        return failure(
+            text == codeMismatchText ? PhoneError::wrongCode : PhoneError::refusedByCompanion,
+            text);
+    }
+    if (message.kind != HubMessageKind::paired ||
+        message.token.value_or(QByteArray()).size() != HubAuth::tokenSize) {
+        return unexpected(message);
+    }
+    identity.token = *message.token;
+    return {};
+}
+
+// The companion still knows the phone: fail "auth" on purpose, which leaves the connection on
+// the session key and answers "pairRequired", then submit the code on that key.
+PhoneResult repair(PhoneConnection& connection, PhoneIdentity& identity, const QString& code,
+                   const QDeadlineTimer& deadline) {
+    HubMessage auth = HubMessage::make(HubMessageKind::auth);
+    auth.hmac = QByteArray();
+    if (auto sent = sendOrFail(connection, auth); !sent.ok()) {
+        return sent;
+    }
+    const Reply reply = receiveReply(connection, deadline);
+    if (!reply.message) {
+        return reply.failure;
+    }
+    if (reply.message->kind != HubMessageKind::pairRequired) {
+        return unexpected(*reply.message);
+    }
+    return submitCode(connection, identity, code, deadline);
+}
+
+}  // namespace
+
+PhoneClient::PhoneClient(PhoneConnection& connection) : m_connection(connection) {}
+
+PhoneResult PhoneClient::pair(PhoneIdentity& identity, const QString& code, milliseconds timeout) {
+    const QDeadlineTimer deadline(timeout);
+    m_connection.setKey(std::nullopt);
+    if (auto sent = sendOrFail(m_connection, helloOf(identity)); !sent.ok()) {
+        return sent;
+    }
+    const auto payload = m_connection.receivePayload(remaining(deadline));
+    if (!payload) {
+        return lost(m_connection);
+    }
+    // The reply opens only under the key the companion chose: the pairing key of its code
+    // for an unknown phone, the session key of the phone's token for a known one.
+    const SymmetricKey pairingKey = HubCrypto::derivePairingKey(code);
+    if (const auto reply = PhoneConnection::open(*payload, pairingKey)) {
+        if (reply->kind != HubMessageKind::pairRequired) {
+            return unexpected(*reply);
+        }
+        m_connection.setKey(pairingKey);
+        return submitCode(m_connection, identity, code, deadline);
+    }
+    if (identity.token.size() == HubAuth::tokenSize) {
+        const SymmetricKey sessionKey = HubCrypto::deriveSessionKey(identity.token);
+        const auto reply = PhoneConnection::open(*payload, sessionKey);
+        if (reply && reply->kind == HubMessageKind::challenge) {
+            m_connection.setKey(sessionKey);
+            return repair(m_connection, identity, code, deadline);
+        }
+    }
+    return failure(PhoneError::wrongCode,
+                   QStringLiteral("the code does not match the one the companion shows"));
+}
+
+PhoneResult PhoneClient::authenticate(const PhoneIdentity& identity, milliseconds timeout) {
+    if (identity.token.size() != HubAuth::tokenSize) {
+        return failure(PhoneError::notPaired, QStringLiteral("this phone has no token yet"));
+    }
+    const QDeadlineTimer deadline(timeout);
+    m_connection.setKey(std::nullopt);
+    if (auto sent = sendOrFail(m_connection, helloOf(identity)); !sent.ok()) {
+        return sent;
+    }
+    const auto payload = m_connection.receivePayload(remaining(deadline));
+    if (!payload) {
+        return lost(m_connection);
+    }
+    const SymmetricKey sessionKey = HubCrypto::deriveSessionKey(identity.token);
+    const auto challenge = PhoneConnection::open(*payload, sessionKey);
+    if (!challenge) {
+        // Sealed with some pairing key: the companion has forgotten this phone's token.
+        return failure(PhoneError::notPaired, QStringLiteral("the companion does not know "
+                                                             "this phone; pair again"));
+    }
+    if (challenge->kind != HubMessageKind::challenge ||
+        challenge->nonce.value_or(QByteArray()).size() != HubAuth::nonceSize) {
+        return unexpected(*challenge);
+    }
+    m_connection.setKey(sessionKey);
+    HubMessage auth = HubMessage::make(HubMessageKind::auth);
+    auth.hmac = HubAuth::hmac(identity.token, *challenge->nonce);
+    if (auto sent = sendOrFail(m_connection, auth); !sent.ok()) {
+        return sent;
+    }
+    const Reply reply = receiveReply(m_connection, deadline);
+    if (!reply.message) {
+        return reply.failure;
+    }
+    switch (reply.message->kind) {
+        case HubMessageKind::authOK:
+            return {};
+        case HubMessageKind::pairRequired:
+            return failure(PhoneError::notPaired,
+                           QStringLiteral("the companion refused this phone's token; pair again"));
+        case HubMessageKind::error:
+            return failure(PhoneError::refusedByCompanion,
+                           reply.message->message.value_or(QString()));
+        default:
+            return unexpected(*reply.message);
+    }
+}
+
+PhoneClient::PingResult PhoneClient::ping(milliseconds timeout) {
+    const QDeadlineTimer deadline(timeout);
+    QElapsedTimer clock;
+    clock.start();
+    PingResult result;
+    if (auto sent = sendOrFail(m_connection, HubMessage::make(HubMessageKind::ping)); !sent.ok()) {
+        static_cast<PhoneResult&>(result) = sent;
+        return result;
+    }
+    const Reply reply = receiveReply(m_connection, deadline);
+    result.roundTrip = std::chrono::nanoseconds(clock.nsecsElapsed());
+    if (!reply.message) {
+        static_cast<PhoneResult&>(result) = reply.failure;
+    } else if (reply.message->kind != HubMessageKind::pong) {
+        static_cast<PhoneResult&>(result) = unexpected(*reply.message);
+    }
+    return result;
+}
+
+}  // namespace kova

@@ -1,0 +1,113 @@
+// The handshake: a known phone answers a challenge with an HMAC of its token; an unknown one
+// pairs with the code shown on the desktop and receives a new token. Every reply is sealed
+// with the connection's key as it is when the reply is sent.
+#include "hub/CodePointOrder.h"
+#include "hub/HubListener.h"
+#include "hub/PairedDevices.h"
+#include "hub/PairingCode.h"
+#include "protocol/Base64.h"
+#include "protocol/HubAuth.h"
+#include "protocol/HubCrypto.h"
+
+namespace kova {
+
+namespace {
+
+const char* const codeMismatch = "ペアリングコードが一致しません";
+// The token could not be kept: pairing now would hand out a token that fails next time.
+const char* const tokenNotStored = "ペアリング情報を保存できませんでした";
+
+}  // namespace
+
+std::optional<QByteArray> HubListener::storedToken(const std::optional<QString>& deviceID) const {
+    if (!deviceID) {
+        return std::nullopt;
+    }
+    const auto tokens = m_services.pairedDevices->readTokens();
+    if (!tokens || !tokens->contains(*deviceID)) {
+        return std::nullopt;
+    }
+    return Base64::decode(tokens->value(*deviceID).toStdString());
+}
+
+void HubListener::handleHello(const HubMessage& message, Client& client) {
+    client.deviceID = message.deviceID;
+    client.deviceName = message.deviceName;
+    client.helloReceived = true;
+    if (const auto token = storedToken(client.deviceID)) {
+        client.sessionKey = HubCrypto::deriveSessionKey(*token);
+        client.pendingNonce = HubAuth::makeNonce();
+        send(HubMessage::challenge(*client.pendingNonce), client);
+        return;
+    }
+    // Only a phone that knows the code on the screen can open this reply.
+    client.sessionKey = HubCrypto::derivePairingKey(m_pairingCode);
+    send(HubMessage::make(HubMessageKind::pairRequired), client);
+}
+
+void HubListener::handleAuth(const HubMessage& message, Client& client) {
+    const auto token = client.pendingNonce && message.hmac ? storedToken(client.deviceID)
+                                                           : std::nullopt;
+    if (!token || !HubAuth::verify(*message.hmac, *token, *client.pendingNonce)) {
+        // The key stays as it is and the nonce stays pending.
+        send(HubMessage::make(HubMessageKind::pairRequired), client);
+        return;
+    }
+    client.authorized = true;
+    client.pendingNonce.reset();
+    send(HubMessage::make(HubMessageKind::authOK), client);
+    updateConnectedNames();
+}
+
+void HubListener::handlePairSubmit(const HubMessage& message, Client& client) {
+    if (message.code != m_pairingCode || !message.deviceID) {
+        send(HubMessage::error(QString::fromUtf8(codeMismatch)), client);
+        return;
+    }
+    const QByteArray token = HubAuth::makeToken();
+    // A table that could not be read is never written back: that would drop every other phone.
+    auto tokens = m_services.pairedDevices->readTokens();
+    if (!tokens) {
+        send(HubMessage::error(QString::fromUtf8(tokenNotStored)), client);
+        return;
+    }
+    tokens->insert(*message.deviceID, QString::fromLatin1(token.toBase64()));
+    if (!m_services.pairedDevices->writeTokens(*tokens)) {
+        send(HubMessage::error(QString::fromUtf8(tokenNotStored)), client);
+        return;
+    }
+    auto names = m_services.pairedDevices->readNames();
+    names.insert(*message.deviceID, message.deviceName.value_or(QStringLiteral("iPhone")));
+    (void)m_services.pairedDevices->writeNames(names);
+    refreshPairedNames();
+
+    client.deviceID = message.deviceID;
+    client.deviceName = message.deviceName;
+    client.authorized = true;
+    setPairingCode(makePairingCode());
+    // Still sealed with the pairing key of the code the phone typed.
+    send(HubMessage::paired(token), client);
+    updateConnectedNames();
+}
+
+void HubListener::refreshPairedNames() {
+    setPairedDeviceNames(sortedByCodePoint(m_services.pairedDevices->readNames().values()));
+}
+
+void HubListener::regeneratePairingCode() {
+    setPairingCode(makePairingCode());
+}
+
+void HubListener::forgetAllPairings() {
+    (void)m_services.pairedDevices->writeTokens({});
+    (void)m_services.pairedDevices->writeNames({});
+    refreshPairedNames();
+    const auto clients = m_clients;
+    for (const auto& [socket, client] : clients) {
+        cancel(client);
+    }
+    m_clients.clear();
+    regeneratePairingCode();
+}
+
+}  // namespace kova

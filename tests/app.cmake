@@ -1,0 +1,22 @@
+# The built programs end to end. The Secret Service and DNS-SD cases run inside the fixture
+# scripts that start those daemons (they skip locally, and fail under CI=true, when a daemon
+# cannot start).
+file(GLOB kova_app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
+add_executable(kova_app_tests ${kova_app_test_sources})
+target_link_libraries(kova_app_tests PRIVATE kova_test_support Qt6::Core Qt6::Network GTest::gtest
+                                             kova_warnings)
+target_compile_definitions(kova_app_tests PRIVATE
+    KOVA_COMPANION_PATH="$<TARGET_FILE:kovahub-companion>"
+    KOVA_PHONE_PATH="$<TARGET_FILE:kovahub-phone>")
+add_dependencies(kova_app_tests kovahub-companion kovahub-phone)
+
+set(kova_app_fixture_tests "*SecretService*:*Discovers*")
+add_test(NAME app.endToEnd
+         COMMAND kova_app_tests --gtest_filter=-${kova_app_fixture_tests})
+add_test(NAME app.secretService
+         COMMAND ${KOVA_WITH_SECRET_SERVICE} $<TARGET_FILE:kova_app_tests>
+                 --gtest_filter=*SecretService*)
+add_test(NAME app.discovery
+         COMMAND ${KOVA_WITH_AVAHI} $<TARGET_FILE:kova_app_tests> --gtest_filter=*Discovers*)
+set_tests_properties(app.endToEnd app.secretService app.discovery PROPERTIES
+    LABELS app SKIP_RETURN_CODE 77 TIMEOUT 180)

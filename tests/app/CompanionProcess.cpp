@@ -1,0 +1,111 @@
+#include "CompanionProcess.h"
+
+#include <QDir>
+
+#include <csignal>
+
+namespace kova {
+
+CompanionProcess::CompanionProcess(const QProcessEnvironment& environment)
+    : m_environment(environment) {
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+CompanionProcess::~CompanionProcess() {
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool CompanionProcess::start(const QStringList& arguments) {
+    // Standard input stays an open pipe that is not a terminal, as under a service manager.
+    m_process.start(QStringLiteral(KOVA_COMPANION_PATH), QStringList{QStringLiteral("--headless")} + arguments);
+    return m_process.waitForStarted(5000);
+}
+
+void CompanionProcess::readOutput() {
+    m_output += QString::fromUtf8(m_process.readAll());
+}
+
+std::optional<CompanionProcess::Status> CompanionProcess::latestStatus() const {
+    const qsizetype start = m_output.lastIndexOf(QStringLiteral("──────"));
+    if (start < 0) {
+        return std::nullopt;
+    }
+    const QString block = m_output.mid(start);
+    if (!block.contains(QStringLiteral("Commands:"))) {
+        return std::nullopt;  // not printed to the end yet
+    }
+    Status status;
+    const auto value = [&block](const QString& pattern) {
+        const auto match = QRegularExpression(pattern, QRegularExpression::MultilineOption).match(block);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
+    status.port = value(QStringLiteral("TCP port (\\d+)")).toUShort();
+    status.code = value(QStringLiteral("^ペアリングコード: (\\d{3} \\d{3})$")).remove(u' ');
+    status.advertising = value(QStringLiteral("^((?:Advertised|Not advertised).*)$"));
+    status.tokenStore = value(QStringLiteral("^Tokens kept in: (.*)$"));
+    status.connected = value(QStringLiteral("^接続中の iPhone: (.*)$"));
+    status.paired = value(QStringLiteral("^ペアリング済み: (.*)$"));
+    return status;
+}
+
+int CompanionProcess::terminate() {
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(10000)) {
+        return -1;
+    }
+    readOutput();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+int CompanionProcess::waitForExit() {
+    if (!m_process.waitForFinished(10000)) {
+        return -1;
+    }
+    readOutput();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+CompanionProcess::PhoneRun CompanionProcess::runPhone(const QStringList& arguments) const {
+    return runProgram(QStringLiteral(KOVA_PHONE_PATH), arguments);
+}
+
+CompanionProcess::PhoneRun CompanionProcess::runCompanion(const QStringList& arguments) const {
+    return runProgram(QStringLiteral(KOVA_COMPANION_PATH), arguments);
+}
+
+CompanionProcess::PhoneRun CompanionProcess::runProgram(const QString& program,
+                                                        const QStringList& arguments) const {
+    QProcess phone;
+    phone.setProcessEnvironment(m_environment);
+    phone.start(program, arguments);
+    PhoneRun run;
+    if (!phone.waitForFinished(30000)) {
+        phone.kill();
+        phone.waitForFinished();
+        return run;
+    }
+    run.exitCode = phone.exitStatus() == QProcess::NormalExit ? phone.exitCode() : -1;
+    run.out = QString::fromUtf8(phone.readAllStandardOutput());
+    run.err = QString::fromUtf8(phone.readAllStandardError());
+    return run;
+}
+
+QProcessEnvironment scratchEnvironment(const QTemporaryDir& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString root = home.path();
+    environment.insert(QStringLiteral("HOME"), root);
+    for (const auto& [name, folder] : {std::pair{"XDG_CONFIG_HOME", ".config"},
+                                       std::pair{"XDG_DATA_HOME", ".local/share"},
+                                       std::pair{"XDG_STATE_HOME", ".local/state"}}) {
+        QDir(root).mkpath(QString::fromLatin1(folder));
+        environment.insert(QString::fromLatin1(name), root + u'/' + QString::fromLatin1(folder));
+    }
+    environment.remove(QStringLiteral("DISPLAY"));
+    return environment;
+}
+
+}  // namespace kova

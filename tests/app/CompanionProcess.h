@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <optional>
+
+namespace kova {
+
+// The built kovahub-companion run as a child process in a scratch home, read through the
+// status it prints, and the built kovahub-phone run against it.
+class CompanionProcess {
+public:
+    struct Status {
+        quint16 port = 0;
+        QString code;       // six digits
+        QString advertising;
+        QString tokenStore;
+        QString connected;
+        QString paired;
+    };
+
+    explicit CompanionProcess(const QProcessEnvironment& environment);
+    ~CompanionProcess();
+
+    bool start(const QStringList& arguments = {});
+    // Waits until a printed status satisfies `condition`; the latest status otherwise.
+    template <typename Condition>
+    std::optional<Status> waitForStatus(Condition condition,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // SIGTERM, then the exit code (or -1 when it did not end in time).
+    int terminate();
+    QString output() const { return m_output; }
+
+    struct PhoneRun {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    PhoneRun runPhone(const QStringList& arguments) const;
+    // The companion itself run once with `arguments`, for options that end at once.
+    PhoneRun runCompanion(const QStringList& arguments) const;
+
+    // Types on the companion's standard input.
+    void write(const QByteArray& text) { m_process.write(text); }
+    // Waits for the companion to end by itself; its exit code, or -1.
+    int waitForExit();
+
+    const QProcessEnvironment& environment() const { return m_environment; }
+
+private:
+    PhoneRun runProgram(const QString& program, const QStringList& arguments) const;
+    std::optional<Status> latestStatus() const;
+    void readOutput();
+
+    QProcessEnvironment m_environment;
+    QProcess m_process;
+    QString m_output;
+};
+
+template <typename Condition>
+std::optional<CompanionProcess::Status> CompanionProcess::waitForStatus(
+    Condition condition, std::chrono::milliseconds timeout) {
+    QDeadlineTimer deadline(timeout);
+    while (true) {
+        readOutput();
+        const auto status = latestStatus();
+        if (status && condition(*status)) {
+            return status;
+        }
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) {
+            return std::nullopt;
+        }
+        m_process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
+    }
+}
+
+// A scratch home for one test: HOME and the XDG folders point into it.
+QProcessEnvironment scratchEnvironment(const QTemporaryDir& home);
+
+}  // namespace kova

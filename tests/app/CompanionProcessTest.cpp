@@ -1,0 +1,178 @@
+// The built programs end to end: kovahub-companion headless in a scratch home, driven by
+// kovahub-phone over loopback, as a user would.
+#include "CompanionProcess.h"
+#include "support/QtPrinters.h"
+
+#include <QFileInfo>
+#include <QTcpServer>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace kova {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int exitOk = 0;
+constexpr int exitWrongCode = 5;
+
+QStringList at(quint16 port, QStringList command) {
+    return QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--port"), QString::number(port)} +
+           command;
+}
+
+bool ready(const CompanionProcess::Status& status) {
+    return status.port != 0 && status.code.size() == 6;
+}
+
+class CompanionEndToEnd : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+
+    // No Secret Service answers here: the session bus points nowhere.
+    QProcessEnvironment withoutSecretService() const {
+        QProcessEnvironment environment = scratchEnvironment(home);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+        return environment;
+    }
+
+    QString pairWith(CompanionProcess& companion, const CompanionProcess::Status& status) {
+        const auto run = companion.runPhone(
+            at(status.port, {QStringLiteral("pair"), QStringLiteral("--code"), status.code}));
+        EXPECT_EQ(run.exitCode, exitOk) << run.err.toStdString();
+        return run.err;
+    }
+};
+
+TEST_F(CompanionEndToEnd, PhonePairsPingsAndStaysPairedAcrossARestart) {
+    CompanionProcess companion(withoutSecretService());
+    ASSERT_TRUE(companion.start());
+    const auto status = companion.waitForStatus(ready);
+    ASSERT_TRUE(status) << companion.output().toStdString();
+    EXPECT_TRUE(status->tokenStore.contains(QStringLiteral("0600"))) << status->tokenStore.toStdString();
+
+    const auto wrong = companion.runPhone(
+        at(status->port, {QStringLiteral("pair"), QStringLiteral("--code"),
+                          status->code == QStringLiteral("000000") ? QStringLiteral("000001")
+                                                                   : QStringLiteral("000000")}));
+    EXPECT_EQ(wrong.exitCode, exitWrongCode) << wrong.err.toStdString();
+
+    pairWith(companion, *status);
+    const auto paired = companion.waitForStatus(
+        [&](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")) && s.code != status->code; });
+    ASSERT_TRUE(paired) << companion.output().toStdString();
+    EXPECT_EQ(companion.runPhone(at(status->port, {QStringLiteral("ping")})).exitCode, exitOk);
+    EXPECT_EQ(companion.terminate(), 0);
+
+    struct stat tokens {};
+    ASSERT_EQ(::stat(qPrintable(home.filePath(
+                         QStringLiteral(".local/share/KOVAHubCompanion/credentials.json"))),
+                     &tokens),
+              0);
+    EXPECT_EQ(tokens.st_mode & 0777, 0600u);
+
+    CompanionProcess again(withoutSecretService());
+    ASSERT_TRUE(again.start());
+    const auto restarted = again.waitForStatus(ready);
+    ASSERT_TRUE(restarted);
+    EXPECT_TRUE(restarted->paired.startsWith(QStringLiteral("1 ")));
+    const auto ping = again.runPhone(at(restarted->port, {QStringLiteral("ping")}));
+    EXPECT_EQ(ping.exitCode, exitOk) << ping.err.toStdString();
+}
+
+TEST_F(CompanionEndToEnd, ConsoleCommandsRegenerateAndForget) {
+    CompanionProcess companion(withoutSecretService());
+    ASSERT_TRUE(companion.start());
+    const auto status = companion.waitForStatus(ready);
+    ASSERT_TRUE(status);
+    pairWith(companion, *status);
+    const auto paired = companion.waitForStatus([](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); });
+    ASSERT_TRUE(paired);
+
+    companion.write("code\n");
+    ASSERT_TRUE(companion.waitForStatus([&](const auto& s) { return s.code != paired->code; }));
+
+    companion.write("forget\n");
+    companion.write("n\n");
+    companion.write("forget\n");
+    companion.write("y\n");
+    const auto forgotten = companion.waitForStatus([](const auto& s) { return s.paired == QStringLiteral("なし"); });
+    ASSERT_TRUE(forgotten) << companion.output().toStdString();
+    EXPECT_NE(companion.runPhone(at(status->port, {QStringLiteral("ping")})).exitCode, exitOk);
+
+    companion.write("quit\n");
+    EXPECT_EQ(companion.waitForExit(), 0);
+}
+
+TEST_F(CompanionEndToEnd, ListensOnTheAskedPort) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    CompanionProcess companion(withoutSecretService());
+    ASSERT_TRUE(companion.start({QStringLiteral("--port"), QString::number(port)}));
+    const auto status = companion.waitForStatus(ready);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->port, port);
+}
+
+TEST_F(CompanionEndToEnd, CommandLineErrorsAndHelp) {
+    CompanionProcess companion(withoutSecretService());
+    const auto help = companion.runCompanion({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("Exit codes")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--port")));
+    const auto bad = companion.runCompanion({QStringLiteral("--port"), QStringLiteral("70000")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--port")));
+    EXPECT_TRUE(bad.out.isEmpty());
+    const auto version = companion.runCompanion({QStringLiteral("--version")});
+    EXPECT_EQ(version.out.trimmed(), QStringLiteral("kovahub-companion " KOVA_VERSION));
+}
+
+// Inside a dbus session with gnome-keyring (the fixture script starts it).
+TEST_F(CompanionEndToEnd, SecretServiceKeepsTheTokensAcrossARestart) {
+    const QProcessEnvironment environment = scratchEnvironment(home);
+    CompanionProcess companion(environment);
+    ASSERT_TRUE(companion.start());
+    const auto status = companion.waitForStatus(ready);
+    ASSERT_TRUE(status) << companion.output().toStdString();
+    ASSERT_EQ(status->tokenStore, QStringLiteral("Secret Service"));
+    pairWith(companion, *status);
+    ASSERT_TRUE(companion.waitForStatus([](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); }));
+    EXPECT_EQ(companion.terminate(), 0);
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/KOVAHubCompanion/credentials.json"))));
+
+    CompanionProcess again(environment);
+    ASSERT_TRUE(again.start());
+    const auto restarted = again.waitForStatus(ready);
+    ASSERT_TRUE(restarted);
+    const auto ping = again.runPhone(at(restarted->port, {QStringLiteral("ping")}));
+    EXPECT_EQ(ping.exitCode, exitOk) << ping.err.toStdString();
+}
+
+// With an avahi-daemon bound to the loopback interface (the fixture script starts it).
+TEST_F(CompanionEndToEnd, PhoneDiscoversTheAdvertisedCompanion) {
+    CompanionProcess companion(withoutSecretService());
+    ASSERT_TRUE(companion.start());
+    const auto advertised = companion.waitForStatus([](const auto& s) {
+        return ready(s) && s.advertising.startsWith(QStringLiteral("Advertised as"));
+    });
+    ASSERT_TRUE(advertised) << companion.output().toStdString();
+    const auto discover = companion.runPhone({QStringLiteral("discover")});
+    EXPECT_EQ(discover.exitCode, exitOk) << discover.err.toStdString();
+    EXPECT_TRUE(discover.out.contains(QString::number(advertised->port))) << discover.out.toStdString();
+
+    // Without --host and --port the phone finds the companion by itself.
+    const auto pair = companion.runPhone({QStringLiteral("pair"), QStringLiteral("--code"), advertised->code});
+    EXPECT_EQ(pair.exitCode, exitOk) << pair.err.toStdString();
+    EXPECT_EQ(companion.runPhone({QStringLiteral("ping")}).exitCode, exitOk);
+}
+
+}  // namespace
+}  // namespace kova

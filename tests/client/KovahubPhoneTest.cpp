@@ -1,0 +1,110 @@
+// The built kovahub-phone program against the scripted server, as a user runs it.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "client/PhoneIdentityStore.h"
+#include "support/PhoneProgram.h"
+#include "support/PhoneTestServer.h"
+
+namespace kova {
+namespace {
+
+struct Tool {
+    QTemporaryDir config;
+    PhoneTestServer server;
+
+    PhoneRun run(QStringList arguments) {
+        const QStringList endpoint{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                   QStringLiteral("--port"), QString::number(server.port())};
+        return runPhone(endpoint + arguments, config.path());
+    }
+    PhoneIdentityStore store() const {
+        return PhoneIdentityStore(config.filePath(QStringLiteral("kovahub-phone/identity.json")));
+    }
+};
+
+TEST(KovahubPhone, PairsStoresTheIdentityThenPings) {
+    Tool tool;
+    const PhoneRun paired =
+        tool.run({QStringLiteral("pair"), QStringLiteral("--code"), PhoneTestServer::code,
+                  QStringLiteral("--name"), QStringLiteral("test phone")});
+    ASSERT_EQ(paired.exitCode, 0) << paired.err.toStdString();
+    const auto loaded = tool.store().load();
+    ASSERT_EQ(loaded.status, PhoneIdentityStore::Loaded::Status::found);
+    EXPECT_EQ(loaded.identity.deviceName, QStringLiteral("test phone"));
+    EXPECT_EQ(tool.server.tokenOf(loaded.identity.deviceID), loaded.identity.token);
+
+    const PhoneRun pinged = tool.run({QStringLiteral("--json"), QStringLiteral("ping")});
+    ASSERT_EQ(pinged.exitCode, 0) << pinged.err.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(pinged.out.toUtf8()).object();
+    EXPECT_TRUE(result.value(u"roundTripMs").isDouble()) << pinged.out.toStdString();
+    EXPECT_EQ(result.value(u"port").toInt(), tool.server.port());
+}
+
+TEST(KovahubPhone, WrongCodeExitsWithFiveAndStoresNothing) {
+    Tool tool;
+    const PhoneRun run =
+        tool.run({QStringLiteral("pair"), QStringLiteral("--code"), QStringLiteral("000000")});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(tool.store().load().status, PhoneIdentityStore::Loaded::Status::absent);
+}
+
+TEST(KovahubPhone, PingWithoutPairingExitsWithSix) {
+    Tool tool;
+    EXPECT_EQ(tool.run({QStringLiteral("ping")}).exitCode, 6);
+}
+
+TEST(KovahubPhone, PortNobodyListensOnExitsWithFour) {
+    quint16 freePort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        freePort = probe.serverPort();
+    }
+    QTemporaryDir config;
+    const PhoneRun run =
+        runPhone({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                  QString::number(freePort), QStringLiteral("pair"), QStringLiteral("--code"),
+                  QStringLiteral("123456")},
+                 config.path());
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(run.err.contains(u"refused")) << run.err.toStdString();
+}
+
+TEST(KovahubPhone, UsageErrorsExitWithTwo) {
+    QTemporaryDir config;
+    const QList<QStringList> cases{
+        {},
+        {QStringLiteral("fly")},
+        {QStringLiteral("pair")},
+        {QStringLiteral("pair"), QStringLiteral("--code"), QStringLiteral("12345")},
+        {QStringLiteral("--port"), QStringLiteral("1"), QStringLiteral("ping")},
+        {QStringLiteral("ping"), QStringLiteral("--json")},
+    };
+    for (const QStringList& arguments : cases) {
+        const PhoneRun run = runPhone(arguments, config.path());
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    }
+}
+
+TEST(KovahubPhone, HelpListsEveryExitCodeAndVersionNamesTheProgram) {
+    QTemporaryDir config;
+    const PhoneRun help = runPhone({QStringLiteral("--help")}, config.path());
+    EXPECT_EQ(help.exitCode, 0);
+    const qsizetype codes = help.out.indexOf(u"Exit codes:");
+    ASSERT_GE(codes, 0) << help.out.toStdString();
+    for (int code = 0; code <= 8; ++code) {
+        EXPECT_TRUE(help.out.indexOf(QStringLiteral("\n  %1  ").arg(code), codes) > codes) << code;
+    }
+    const PhoneRun version = runPhone({QStringLiteral("--version")}, config.path());
+    EXPECT_EQ(version.out, QStringLiteral("kovahub-phone " KOVA_VERSION "\n"));
+}
+
+}  // namespace
+}  // namespace kova

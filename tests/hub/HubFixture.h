@@ -1,0 +1,126 @@
+#pragma once
+
+#include "client/PhoneConnection.h"
+#include "hub/HubListener.h"
+#include "hub/PairedDevices.h"
+#include "protocol/HubAuth.h"
+#include "protocol/HubCodec.h"
+#include "protocol/HubCrypto.h"
+#include "support/EventLoopWait.h"
+#include "support/MemoryCredentialStore.h"
+#include "support/QtPrinters.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kova {
+
+using namespace std::chrono_literals;
+
+// A real listener on a loopback port, with its tables in memory and in a scratch settings
+// file, and real phone connections to it.
+class HubFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(directory.isValid());
+        settings = std::make_unique<QSettings>(directory.filePath(QStringLiteral("settings.ini")),
+                                               QSettings::IniFormat);
+        paired = std::make_unique<PairedDevices>(tokens, *settings);
+        HubServices services;
+        services.pairedDevices = paired.get();
+        services.serviceName = QStringLiteral("Test Desk");
+        services.address = QHostAddress::LocalHost;
+        listener = std::make_unique<HubListener>(services);
+        listener->init();
+        ASSERT_TRUE(listener->isRunning());
+    }
+
+    void TearDown() override {
+        phones.clear();
+        listener.reset();
+    }
+
+    PhoneConnection& connectPhone() {
+        phones.push_back(std::make_unique<PhoneConnection>());
+        PhoneConnection& phone = *phones.back();
+        EXPECT_TRUE(phone.connectTo(QStringLiteral("127.0.0.1"), listener->port(), 5s))
+            << phone.errorText().toStdString();
+        return phone;
+    }
+
+    static HubMessage hello(const std::optional<QString>& deviceID,
+                            const std::optional<QString>& deviceName) {
+        HubMessage message = HubMessage::make(HubMessageKind::hello);
+        message.deviceID = deviceID;
+        message.deviceName = deviceName;
+        return message;
+    }
+
+    static HubMessage pairSubmit(const std::optional<QString>& code,
+                                 const std::optional<QString>& deviceID,
+                                 const std::optional<QString>& deviceName) {
+        HubMessage message = HubMessage::make(HubMessageKind::pairSubmit);
+        message.code = code;
+        message.deviceID = deviceID;
+        message.deviceName = deviceName;
+        return message;
+    }
+
+    // Some valid code other than `code`.
+    static QString otherCode(const QString& code) {
+        return code == QStringLiteral("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
+    }
+
+    static HubMessage auth(const QByteArray& answer) {
+        HubMessage message = HubMessage::make(HubMessageKind::auth);
+        message.hmac = answer;
+        return message;
+    }
+
+    // The next message, which must arrive and decode with the connection's key.
+    static HubMessage expectMessage(PhoneConnection& phone, HubMessageKind kind) {
+        const auto received = phone.receive(5s);
+        EXPECT_EQ(received.status, PhoneConnection::Received::Status::message);
+        if (!received.message) {
+            ADD_FAILURE() << "no message";
+            return HubMessage::make(HubMessageKind::error);
+        }
+        EXPECT_EQ(rawValue(received.message->kind), rawValue(kind));
+        return *received.message;
+    }
+
+    // Pairs a new phone on `phone` with the code on the screen; gives its token.
+    QByteArray pair(PhoneConnection& phone, const QString& deviceID, const QString& name) {
+        phone.setKey(std::nullopt);
+        phone.send(hello(deviceID, name));
+        phone.setKey(HubCrypto::derivePairingKey(listener->pairingCode()));
+        expectMessage(phone, HubMessageKind::pairRequired);
+        phone.send(pairSubmit(listener->pairingCode(), deviceID, name));
+        const HubMessage paired = expectMessage(phone, HubMessageKind::paired);
+        return paired.token.value_or(QByteArray());
+    }
+
+    // Authenticates a paired phone on a fresh connection.
+    PhoneConnection& connectKnownPhone(const QString& deviceID, const QByteArray& token) {
+        PhoneConnection& phone = connectPhone();
+        phone.send(hello(deviceID, QStringLiteral("known")));
+        phone.setKey(HubCrypto::deriveSessionKey(token));
+        const HubMessage challenge = expectMessage(phone, HubMessageKind::challenge);
+        phone.send(auth(HubAuth::hmac(token, challenge.nonce.value_or(QByteArray()))));
+        expectMessage(phone, HubMessageKind::authOK);
+        return phone;
+    }
+
+    QTemporaryDir directory;
+    MemoryCredentialStore tokens;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<PairedDevices> paired;
+    std::unique_ptr<HubListener> listener;
+    std::vector<std::unique_ptr<PhoneConnection>> phones;
+};
+
+}  // namespace kova

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "client/PhoneResult.h"
+
+namespace kova {
+
+// The exit status of kovahub-phone; the list is in its --help text too.
+enum ExitCode : int {
+    exitOk = 0,
+    exitLocalFailure = 1,  // the identity file cannot be read or written
+    exitUsage = 2,
+    exitNoCompanion = 3,
+    exitCannotConnect = 4,
+    exitWrongCode = 5,
+    exitNotPaired = 6,
+    exitTimedOut = 7,
+    exitRefused = 8,  // refused by the companion, or a protocol error
+};
+
+inline ExitCode exitCodeOf(PhoneError error) {
+    switch (error) {
+        case PhoneError::none:
+            return exitOk;
+        case PhoneError::timedOut:
+            return exitTimedOut;
+        case PhoneError::wrongCode:
+            return exitWrongCode;
+        case PhoneError::notPaired:
+            return exitNotPaired;
+        case PhoneError::closed:
+        case PhoneError::refusedByCompanion:
+        case PhoneError::protocol:
+            return exitRefused;
+    }
+    return exitRefused;
+}
+
+}  // namespace kova

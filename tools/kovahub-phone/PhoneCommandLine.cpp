@@ -1,0 +1,160 @@
+#include "PhoneCommandLine.h"
+
+#include <cmath>
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace kova {
+
+namespace {
+
+PhoneCommandLine usageError(const QString& problem) {
+    PhoneCommandLine line;
+    line.action = PhoneCommandLine::Action::usageError;
+    line.problem = problem;
+    return line;
+}
+
+const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                    QStringLiteral("Show the help."));
+
+// Options of one command, after it; `rest` starts after the command's name.
+std::optional<QString> parseCommand(PhoneCommandLine& line, const QStringList& rest) {
+    QCommandLineParser parser;
+    const QCommandLineOption code(QStringLiteral("code"), QString(), QStringLiteral("CODE"));
+    const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
+    parser.addOption(helpOption);
+    if (line.command == u"pair") {
+        parser.addOptions({code, name});
+    } else if (line.command != u"discover" && line.command != u"ping") {
+        return QStringLiteral("unknown command \"%1\"").arg(line.command);
+    }
+    if (!parser.parse(QStringList{QStringLiteral("kovahub-phone")} + rest)) {
+        return QStringLiteral("%1 Global options go before the command.").arg(parser.errorText());
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]);
+    }
+    if (parser.isSet(helpOption)) {
+        line.action = PhoneCommandLine::Action::help;
+        return std::nullopt;
+    }
+    if (line.command == u"pair") {
+        line.code = parser.value(code);
+        line.name = parser.value(name);
+        static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+        if (!sixDigits.match(line.code).hasMatch()) {
+            return QStringLiteral("pair needs --code with the six digits the companion shows");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> readEndpoint(PhoneCommandLine& line, const QCommandLineParser& parser,
+                                    const QCommandLineOption& host,
+                                    const QCommandLineOption& port) {
+    if (parser.isSet(host) != parser.isSet(port)) {
+        return QStringLiteral("--host and --port go together");
+    }
+    if (!parser.isSet(host)) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const uint number = parser.value(port).toUInt(&ok);
+    if (!ok || number == 0 || number > 65535) {
+        return QStringLiteral("--port needs a number from 1 to 65535");
+    }
+    line.host = parser.value(host);
+    line.port = static_cast<quint16>(number);
+    return std::nullopt;
+}
+
+std::optional<QString> readTimeout(PhoneCommandLine& line, const QString& text) {
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 86400) {
+        return QStringLiteral("--timeout needs a number of seconds above 0");
+    }
+    line.timeout = std::chrono::milliseconds(std::llround(seconds * 1000));
+    return std::nullopt;
+}
+
+}  // namespace
+
+PhoneCommandLine PhoneCommandLine::parse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption host(QStringLiteral("host"), QString(), QStringLiteral("HOST"));
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("PORT"));
+    const QCommandLineOption json(QStringLiteral("json"), QString());
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
+                                     QStringLiteral("SECONDS"));
+    const QCommandLineOption version(QStringLiteral("version"), QString());
+    parser.addOptions({helpOption, version, host, port, json, timeout});
+    if (!parser.parse(arguments)) {
+        return usageError(parser.errorText());
+    }
+    PhoneCommandLine line;
+    if (parser.isSet(helpOption) || parser.isSet(version)) {
+        line.action = parser.isSet(helpOption) ? Action::help : Action::version;
+        return line;
+    }
+    line.json = parser.isSet(json);
+    if (auto problem = readEndpoint(line, parser, host, port)) {
+        return usageError(*problem);
+    }
+    if (parser.isSet(timeout)) {
+        if (auto problem = readTimeout(line, parser.value(timeout))) {
+            return usageError(*problem);
+        }
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        return usageError(QStringLiteral("no command given"));
+    }
+    line.command = positional.first();
+    if (auto problem = parseCommand(line, positional.mid(1))) {
+        return usageError(*problem);
+    }
+    return line;
+}
+
+QString PhoneCommandLine::helpText() {
+    return QStringLiteral(
+        "Usage: kovahub-phone [--host HOST --port PORT] [--json] [--timeout SECONDS] COMMAND "
+        "[options]\n"
+        "\n"
+        "Talks to a KOVAHubCompanion the way the KOVA.HUB phone app does.\n"
+        "\n"
+        "Global options (before the command):\n"
+        "  --host HOST, --port PORT  the companion to use; without them the only companion\n"
+        "                            found on the local network is used\n"
+        "  --json                    machine-readable results (JSON on standard output)\n"
+        "  --timeout SECONDS         how long to wait for each step (default 5)\n"
+        "  --version                 print the version\n"
+        "  -h, --help                show this help\n"
+        "\n"
+        "Commands:\n"
+        "  discover                  list the companions on the local network\n"
+        "  pair --code CODE [--name NAME]\n"
+        "                            pair with the six-digit code the companion shows and\n"
+        "                            store this phone's identity and token\n"
+        "  ping                      authenticate with the stored token, then measure the\n"
+        "                            round trip of a ping\n"
+        "\n"
+        "The identity is kept in $XDG_CONFIG_HOME/kovahub-phone/identity.json (owner only).\n"
+        "\n"
+        "Exit codes:\n"
+        "  0  ok\n"
+        "  1  the identity file cannot be read or written\n"
+        "  2  usage error (also: several companions found, choose one with --host/--port)\n"
+        "  3  no companion found\n"
+        "  4  cannot connect (connection refused, host not found)\n"
+        "  5  wrong pairing code\n"
+        "  6  not paired\n"
+        "  7  timed out\n"
+        "  8  refused by the companion, or a protocol error");
+}
+
+}  // namespace kova

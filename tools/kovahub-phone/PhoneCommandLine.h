@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+namespace kova {
+
+// kovahub-phone [--host H --port P] [--json] [--timeout SECONDS] COMMAND [options]
+struct PhoneCommandLine {
+    enum class Action { run, help, version, usageError };
+
+    Action action = Action::run;
+    QString problem;  // for usageError, one line
+
+    QString host;
+    std::optional<quint16> port;
+    bool json = false;
+    std::chrono::milliseconds timeout{5000};
+    QString command;
+    QString code;  // pair
+    QString name;  // pair
+
+    // `arguments` starts with the program name, as QCoreApplication::arguments() does.
+    static PhoneCommandLine parse(const QStringList& arguments);
+    static QString helpText();
+};
+
+}  // namespace kova

@@ -1,0 +1,243 @@
+#include "PhoneCommands.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "CompanionFinder.h"
+#include "client/PhoneClient.h"
+
+namespace kova {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto discoveryLimit = 3s;
+
+QString describe(const DiscoveredService& service) {
+    return QStringLiteral("%1\t%2\t%3\t%4")
+        .arg(service.name, service.host, service.address)
+        .arg(service.port);
+}
+
+QJsonObject toJson(const DiscoveredService& service) {
+    return {{QStringLiteral("name"), service.name},
+            {QStringLiteral("host"), service.host},
+            {QStringLiteral("address"), service.address},
+            {QStringLiteral("port"), service.port}};
+}
+
+}  // namespace
+
+PhoneCommands::PhoneCommands(const PhoneCommandLine& line, BrowserFactory makeBrowser,
+                             const PhoneIdentityStore& store, PhoneOutput& output)
+    : m_line(line), m_makeBrowser(std::move(makeBrowser)), m_store(store), m_output(output) {}
+
+ExitCode PhoneCommands::run() {
+    if (m_line.command == u"discover") {
+        return discover();
+    }
+    if (m_line.command == u"pair") {
+        return pair();
+    }
+    return ping();
+}
+
+std::optional<CompanionFinder::Found> PhoneCommands::findCompanions() {
+    const std::unique_ptr<ServiceBrowser> browser = m_makeBrowser ? m_makeBrowser() : nullptr;
+    if (!browser) {
+        return std::nullopt;
+    }
+    return CompanionFinder(*browser).find(discoveryLimit);
+}
+
+ExitCode PhoneCommands::discover() {
+    const auto found = findCompanions();
+    if (!found) {
+        return noCompanion(QStringLiteral("discovery is not available"));
+    }
+    if (m_output.isJson()) {
+        QJsonArray list;
+        for (const DiscoveredService& service : found->services) {
+            list.append(toJson(service));
+        }
+        m_output.json(list);
+    } else {
+        for (const DiscoveredService& service : found->services) {
+            m_output.text(describe(service));
+        }
+    }
+    return found->services.isEmpty() ? noCompanion(found->problem) : exitOk;
+}
+
+std::optional<PhoneCommands::Endpoint> PhoneCommands::chooseCompanion(ExitCode& failure) {
+    if (m_line.port) {
+        return Endpoint{m_line.host, *m_line.port};
+    }
+    const auto found = findCompanions();
+    if (!found || found->services.isEmpty()) {
+        failure = noCompanion(found ? found->problem
+                                    : QStringLiteral("discovery is not available; use --host "
+                                                     "and --port"));
+        return std::nullopt;
+    }
+    if (found->services.size() == 1) {
+        return Endpoint{found->services.first().address, found->services.first().port};
+    }
+    QStringList names;
+    for (const DiscoveredService& service : found->services) {
+        names.append(
+            QStringLiteral("%1 (%2 port %3)").arg(service.name, service.address).arg(service.port));
+    }
+    failure = m_output.fail(exitUsage, QStringLiteral("several companions found, choose one with "
+                                                      "--host and --port: %1")
+                                           .arg(names.join(QStringLiteral(", "))));
+    return std::nullopt;
+}
+
+ExitCode PhoneCommands::connectTo(PhoneConnection& connection, const Endpoint& endpoint) {
+    if (connection.connectTo(endpoint.host, endpoint.port, m_line.timeout)) {
+        return exitOk;
+    }
+    const QString where = QStringLiteral("%1:%2").arg(endpoint.host).arg(endpoint.port);
+    switch (connection.connectError()) {
+        case PhoneConnection::ConnectError::refused:
+            return m_output.fail(exitCannotConnect,
+                                 QStringLiteral("connection refused by %1").arg(where));
+        case PhoneConnection::ConnectError::hostNotFound:
+            return m_output.fail(exitCannotConnect,
+                                 QStringLiteral("host not found: %1").arg(endpoint.host));
+        case PhoneConnection::ConnectError::timedOut:
+            return m_output.fail(exitTimedOut,
+                                 QStringLiteral("timed out connecting to %1").arg(where));
+        default:
+            return m_output.fail(
+                exitCannotConnect,
+                QStringLiteral("cannot connect to %1: %2").arg(where, connection.errorText()));
+    }
+}
+
+ExitCode PhoneCommands::noCompanion(const QString& why) {
+    return m_output.fail(exitNoCompanion, why.isEmpty()
+                                              ? QStringLiteral("no companion found")
+                                              : QStringLiteral("no companion found: %1").arg(why));
+}
+
+ExitCode PhoneCommands::unreadableIdentity(const QString& problem) {
+    // Never replaced silently: it may hold the only copy of a token.
+    return m_output.fail(
+        exitLocalFailure,
+        QStringLiteral("the identity file is unreadable; fix or remove it: %1").arg(problem));
+}
+
+ExitCode PhoneCommands::report(const PhoneResult& result) {
+    switch (result.error) {
+        case PhoneError::none:
+            return exitOk;
+        case PhoneError::timedOut:
+            return m_output.fail(exitTimedOut, QStringLiteral("timed out: ") + result.detail);
+        case PhoneError::closed:
+            return m_output.fail(exitRefused, result.detail);
+        case PhoneError::wrongCode:
+            return m_output.fail(exitWrongCode, QStringLiteral("wrong code: ") + result.detail);
+        case PhoneError::notPaired:
+            return m_output.fail(exitNotPaired, QStringLiteral("not paired: ") + result.detail);
+        case PhoneError::refusedByCompanion:
+            return m_output.fail(exitRefused,
+                                 QStringLiteral("refused by the companion: ") + result.detail);
+        case PhoneError::protocol:
+            return m_output.fail(exitRefused, QStringLiteral("protocol error: ") + result.detail);
+    }
+    return exitRefused;
+}
+
+ExitCode PhoneCommands::pair() {
+    const auto loaded = m_store.load();
+    if (loaded.status == PhoneIdentityStore::Loaded::Status::malformed) {
+        return unreadableIdentity(loaded.problem);
+    }
+    PhoneIdentity identity = loaded.status == PhoneIdentityStore::Loaded::Status::found
+                                 ? loaded.identity
+                                 : PhoneIdentity::fresh(m_line.name);
+    if (!m_line.name.isEmpty()) {
+        identity.deviceName = m_line.name;
+    }
+    ExitCode failure = exitOk;
+    const auto endpoint = chooseCompanion(failure);
+    if (!endpoint) {
+        return failure;
+    }
+    PhoneConnection connection;
+    if (const ExitCode connected = connectTo(connection, *endpoint); connected != exitOk) {
+        return connected;
+    }
+    const PhoneResult result = PhoneClient(connection).pair(identity, m_line.code, m_line.timeout);
+    connection.close();
+    if (!result.ok()) {
+        return report(result);
+    }
+    if (QString problem; !m_store.save(identity, &problem)) {
+        return m_output.fail(
+            exitLocalFailure,
+            QStringLiteral("paired, but the identity cannot be stored: %1").arg(problem));
+    }
+    if (m_output.isJson()) {
+        m_output.json(QJsonObject{{QStringLiteral("paired"), true},
+                                  {QStringLiteral("host"), endpoint->host},
+                                  {QStringLiteral("port"), endpoint->port},
+                                  {QStringLiteral("deviceID"), identity.deviceID},
+                                  {QStringLiteral("deviceName"), identity.deviceName}});
+    } else {
+        m_output.text(QStringLiteral("paired with %1 port %2 as \"%3\"")
+                          .arg(endpoint->host)
+                          .arg(endpoint->port)
+                          .arg(identity.deviceName));
+    }
+    return exitOk;
+}
+
+ExitCode PhoneCommands::ping() {
+    const auto loaded = m_store.load();
+    if (loaded.status == PhoneIdentityStore::Loaded::Status::malformed) {
+        return unreadableIdentity(loaded.problem);
+    }
+    if (loaded.status == PhoneIdentityStore::Loaded::Status::absent ||
+        loaded.identity.token.isEmpty()) {
+        return m_output.fail(exitNotPaired,
+                             QStringLiteral("not paired: run \"kovahub-phone pair --code CODE\" "
+                                            "first"));
+    }
+    ExitCode failure = exitOk;
+    const auto endpoint = chooseCompanion(failure);
+    if (!endpoint) {
+        return failure;
+    }
+    PhoneConnection connection;
+    if (const ExitCode connected = connectTo(connection, *endpoint); connected != exitOk) {
+        return connected;
+    }
+    PhoneClient client(connection);
+    if (const PhoneResult result = client.authenticate(loaded.identity, m_line.timeout);
+        !result.ok()) {
+        return report(result);
+    }
+    const auto pong = client.ping(m_line.timeout);
+    connection.close();
+    if (!pong.ok()) {
+        return report(pong);
+    }
+    const double milliseconds = std::chrono::duration<double, std::milli>(pong.roundTrip).count();
+    if (m_output.isJson()) {
+        m_output.json(QJsonObject{{QStringLiteral("host"), endpoint->host},
+                                  {QStringLiteral("port"), endpoint->port},
+                                  {QStringLiteral("roundTripMs"), milliseconds}});
+    } else {
+        m_output.text(QStringLiteral("pong from %1 port %2 in %3 ms")
+                          .arg(endpoint->host)
+                          .arg(endpoint->port)
+                          .arg(milliseconds, 0, 'f', 3));
+    }
+    return exitOk;
+}
+
+}  // namespace kova

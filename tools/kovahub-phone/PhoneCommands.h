@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "CompanionFinder.h"
+#include "ExitCode.h"
+#include "PhoneCommandLine.h"
+#include "PhoneOutput.h"
+#include "client/PhoneConnection.h"
+#include "client/PhoneIdentityStore.h"
+#include "platform/ServiceBrowser.h"
+
+namespace kova {
+
+// The commands of kovahub-phone, each giving its exit code.
+class PhoneCommands {
+  public:
+    // Gives nothing where no browser is available.
+    using BrowserFactory = std::function<std::unique_ptr<ServiceBrowser>()>;
+
+    PhoneCommands(const PhoneCommandLine& line, BrowserFactory makeBrowser,
+                  const PhoneIdentityStore& store, PhoneOutput& output);
+
+    ExitCode run();
+
+  private:
+    struct Endpoint {
+        QString host;
+        quint16 port = 0;
+    };
+
+    ExitCode discover();
+    ExitCode pair();
+    ExitCode ping();
+
+    // Nothing where no browser is available.
+    std::optional<CompanionFinder::Found> findCompanions();
+    // The companion named on the command line, else the only one found; nothing after
+    // reporting why, with the exit code in `failure`.
+    std::optional<Endpoint> chooseCompanion(ExitCode& failure);
+    ExitCode connectTo(PhoneConnection& connection, const Endpoint& endpoint);
+    ExitCode report(const PhoneResult& result);
+    ExitCode noCompanion(const QString& why);
+    ExitCode unreadableIdentity(const QString& problem);
+
+    const PhoneCommandLine& m_line;
+    BrowserFactory m_makeBrowser;
+    const PhoneIdentityStore& m_store;
+    PhoneOutput& m_output;
+};
+
+}  // namespace kova

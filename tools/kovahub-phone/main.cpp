@@ -1,0 +1,40 @@
+// The phone side of the protocol as a command-line client.
+#include <QCoreApplication>
+
+#include "ExitCode.h"
+#include "PhoneCommandLine.h"
+#include "PhoneCommands.h"
+#include "PhoneOutput.h"
+#include "client/PhoneIdentityStore.h"
+#include "platform/linux/AvahiServiceBrowser.h"
+
+namespace {
+
+std::unique_ptr<kova::ServiceBrowser> makeBrowser() {
+    return std::make_unique<kova::AvahiServiceBrowser>();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kovahub-phone"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KOVA_VERSION));
+
+    const kova::PhoneCommandLine line = kova::PhoneCommandLine::parse(app.arguments());
+    kova::PhoneOutput output(line.json);
+    switch (line.action) {
+        case kova::PhoneCommandLine::Action::help:
+            output.text(kova::PhoneCommandLine::helpText());
+            return kova::exitOk;
+        case kova::PhoneCommandLine::Action::version:
+            output.text(QStringLiteral("kovahub-phone " KOVA_VERSION));
+            return kova::exitOk;
+        case kova::PhoneCommandLine::Action::usageError:
+            return output.fail(kova::exitUsage, line.problem + QStringLiteral(" (see --help)"));
+        case kova::PhoneCommandLine::Action::run:
+            break;
+    }
+    const kova::PhoneIdentityStore store;
+    return kova::PhoneCommands(line, makeBrowser, store, output).run();
+}
