@@ -60,7 +60,9 @@ void HubListener::handleAuth(const HubMessage& message, Client& client) {
 }
 
 void HubListener::handlePairSubmit(const HubMessage& message, Client& client) {
-    if (message.code != m_pairingCode || !message.deviceID) {
+    // Before a "hello" the connection has no key, and the new token would cross the network
+    // in the clear; a phone always says "hello" first.
+    if (!client.helloReceived || message.code != m_pairingCode || !message.deviceID) {
         send(HubMessage::error(QString::fromUtf8(codeMismatch)), client);
         return;
     }

@@ -135,6 +135,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, HubPairSubmitRefused,
                                            RefusedSubmission{"both", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(HubHandshake, SubmissionBeforeHelloNeverSendsATokenInTheClear) {
+    PhoneConnection& phone = connectPhone();
+    phone.send(pairSubmit(listener->pairingCode(), phoneID, phoneName));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message,
+              QStringLiteral("ペアリングコードが一致しません"));
+    EXPECT_TRUE(tokens.items.isEmpty());
+    EXPECT_FALSE(listener->hasAuthorizedClient());
+}
+
 TEST_F(HubHandshake, AbsentCodeIsAMismatch) {
     PhoneConnection& phone = connectPhone();
     phone.send(hello(phoneID, phoneName));
