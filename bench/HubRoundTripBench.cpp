@@ -2,20 +2,19 @@
 // loopback until its sealed "pong" is back, next to a plain TCP echo of the same bytes in the
 // same run, through the same event loop and client. The difference is what the listener
 // adds: opening, JSON, dispatch, sealing.
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
 #include "client/PhoneConnection.h"
 #include "hub/HubListener.h"
 #include "hub/PairedDevices.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubCrypto.h"
 #include "support/MemoryCredentialStore.h"
-
-#include <QCoreApplication>
-#include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -3,8 +3,8 @@
 # cannot start).
 file(GLOB kova_app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
 add_executable(kova_app_tests ${kova_app_test_sources})
-target_link_libraries(kova_app_tests PRIVATE kova_test_support Qt6::Core Qt6::Network GTest::gtest
-                                             kova_warnings)
+target_link_libraries(kova_app_tests PRIVATE kova_app kova_client kova_test_support Qt6::Core
+                                             Qt6::Network GTest::gtest kova_warnings)
 target_compile_definitions(kova_app_tests PRIVATE
     KOVA_COMPANION_PATH="$<TARGET_FILE:kovahub-companion>"
     KOVA_PHONE_PATH="$<TARGET_FILE:kovahub-phone>")

@@ -4,6 +4,23 @@ namespace kova {
 
 namespace {
 
+// "--name VALUE" or "--name=VALUE"; advances `i` past a separate value.
+std::optional<QString> optionValue(const QStringList& arguments, qsizetype& i,
+                                   const QString& name) {
+    const QString& argument = arguments[i];
+    if (argument.startsWith(name + u'=')) {
+        return argument.mid(name.size() + 1);
+    }
+    if (i + 1 >= arguments.size()) {
+        return std::nullopt;
+    }
+    return arguments[++i];
+}
+
+bool isOption(const QString& argument, const QString& name) {
+    return argument == name || argument.startsWith(name + u'=');
+}
+
 std::optional<quint16> parsePort(const QString& text) {
     bool ok = false;
     const uint value = text.toUInt(&ok);
@@ -26,19 +43,24 @@ std::optional<CompanionOptions> CompanionOptions::parse(const QStringList& argum
             options.showVersion = true;
         } else if (argument == u"--help" || argument == u"-h") {
             options.showHelp = true;
-        } else if (argument == u"--port" || argument.startsWith(u"--port=")) {
-            const bool inline_ = argument.startsWith(u"--port=");
-            if (!inline_ && i + 1 >= arguments.size()) {
+        } else if (isOption(argument, QStringLiteral("--port"))) {
+            const auto text = optionValue(arguments, i, QStringLiteral("--port"));
+            const auto port = text ? parsePort(*text) : std::nullopt;
+            if (!port) {
                 error = QStringLiteral("--port needs a number from 1 to 65535");
                 return std::nullopt;
             }
-            const QString text = inline_ ? argument.mid(7) : arguments[++i];
-            const auto port = parsePort(text);
-            if (!port) {
-                error = QStringLiteral("--port needs a number from 1 to 65535, not \"%1\"").arg(text);
+            options.port = *port;
+        } else if (isOption(argument, QStringLiteral("--pairing-window"))) {
+            const auto text = optionValue(arguments, i, QStringLiteral("--pairing-window"));
+            bool ok = false;
+            const int seconds = text ? text->toInt(&ok) : 0;
+            if (!ok || seconds < 1 || seconds > 86400) {
+                error =
+                    QStringLiteral("--pairing-window needs a number of seconds from 1 to 86400");
                 return std::nullopt;
             }
-            options.port = *port;
+            options.pairingWindowSeconds = seconds;
         } else {
             error = QStringLiteral("unknown option \"%1\" (see --help)").arg(argument);
             return std::nullopt;
@@ -49,18 +71,23 @@ std::optional<CompanionOptions> CompanionOptions::parse(const QStringList& argum
 
 QString CompanionOptions::helpText() {
     return QStringLiteral(
-        "Usage: kovahub-companion [--headless] [--port N]\n"
+        "Usage: kovahub-companion [--headless] [--port N] [--pairing-window SECONDS]\n"
         "\n"
         "The desktop companion of KOVA.HUB: advertises itself on the local network as\n"
         "\"_kovahub._tcp\", pairs with phones by a six-digit code and carries out their buttons.\n"
         "Without a display it runs headless: state and pairing code in the terminal, and the\n"
         "commands code (new pairing code), forget (forget all pairings) and quit on standard\n"
-        "input.\n"
+        "input. A phone that types the right code still pairs only when you allow it there.\n"
         "\n"
         "Options:\n"
         "  --headless   run in the terminal even when a display is there\n"
         "  --port N     listen on TCP port N (1-65535) instead of a free one chosen by the\n"
         "               system, for example to open it in a firewall\n"
+        "  --pairing-window SECONDS\n"
+        "               for this long after start, a phone that types the right code pairs\n"
+        "               without asking (for a machine with nobody at its terminal, such as a\n"
+        "               user service); afterwards pairing asks again, and without a terminal\n"
+        "               it is refused\n"
         "  --version    print the version and exit\n"
         "  --help       print this help and exit\n"
         "\n"

@@ -1,16 +1,17 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 namespace kova {
 
 // What the command line asks of kovahub-companion.
 struct CompanionOptions {
     bool headless = false;
-    quint16 port = 0;  // 0: a free port chosen by the system
+    quint16 port = 0;              // 0: a free port chosen by the system
+    int pairingWindowSeconds = 0;  // new phones pair without asking for this long after start
     bool showVersion = false;
     bool showHelp = false;
 

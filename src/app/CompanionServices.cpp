@@ -1,10 +1,10 @@
 #include "app/CompanionServices.h"
 
+#include <QStandardPaths>
+
 #include "platform/linux/AvahiServiceAdvertiser.h"
 #include "platform/linux/ComputerName.h"
 #include "platform/linux/CredentialStoreChooser.h"
-
-#include <QStandardPaths>
 
 namespace kova {
 

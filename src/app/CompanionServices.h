@@ -1,13 +1,13 @@
 #pragma once
 
-#include "hub/PairedDevices.h"
-#include "platform/CredentialStore.h"
-#include "platform/ServiceAdvertiser.h"
+#include <memory>
 
 #include <QSettings>
 #include <QString>
 
-#include <memory>
+#include "hub/PairedDevices.h"
+#include "platform/CredentialStore.h"
+#include "platform/ServiceAdvertiser.h"
 
 namespace kova {
 

@@ -1,13 +1,13 @@
 #include "app/HeadlessConsole.h"
 
-#include "hub/HubListener.h"
-#include "hub/PairingCode.h"
-#include "platform/ServiceAdvertiser.h"
+#include <unistd.h>
 
 #include <QSocketNotifier>
 #include <QTextStream>
 
-#include <unistd.h>
+#include "hub/HubListener.h"
+#include "hub/PairingCode.h"
+#include "platform/ServiceAdvertiser.h"
 
 namespace kova {
 
@@ -43,6 +43,10 @@ HeadlessConsole::HeadlessConsole(Setup setup, QTextStream& out, QObject* parent)
                         &HubListener::pairedDeviceNamesChanged, &HubListener::isRunningChanged}) {
         connect(listener, signal, this, &HeadlessConsole::scheduleStatus);
     }
+    connect(listener, &HubListener::pendingPairingChanged, this,
+            &HeadlessConsole::pendingPairingChanged);
+    connect(listener, &HubListener::pairingRefusedWhileAnotherWaits, this,
+            &HeadlessConsole::refusedWhileAnotherWaits);
     if (m_setup.advertiser != nullptr) {
         connect(m_setup.advertiser, &ServiceAdvertiser::stateChanged, this,
                 &HeadlessConsole::scheduleStatus);
@@ -80,6 +84,7 @@ void HeadlessConsole::endOfInput() {
 void HeadlessConsole::handleLine(const QString& line) {
     if (m_pendingAnswer) {
         auto answer = std::exchange(m_pendingAnswer, nullptr);
+        m_askingAboutPairing = false;
         answer(isYes(line));
         return;
     }
@@ -108,7 +113,44 @@ void HeadlessConsole::handleLine(const QString& line) {
 
 void HeadlessConsole::ask(const QString& question, std::function<void(bool)> answer) {
     m_pendingAnswer = std::move(answer);
+    m_askingAboutPairing = false;
     m_out << question << Qt::endl;
+}
+
+// A phone typed the right code; the user decides. Without a terminal nobody can, so the
+// request is refused at once (a machine with nobody at it pairs through --pairing-window).
+void HeadlessConsole::pendingPairingChanged() {
+    HubListener* listener = m_setup.listener;
+    if (!listener->hasPendingPairing()) {
+        if (m_askingAboutPairing) {
+            m_pendingAnswer = nullptr;
+            m_askingAboutPairing = false;
+            m_out << QStringLiteral(
+                         "The pairing request ended (no answer in time, or the phone left).")
+                  << Qt::endl;
+        }
+        return;
+    }
+    const QString name = listener->pendingPairingName();
+    if (!m_setup.inputIsTerminal) {
+        m_out << QStringLiteral(
+                     "Refused the pairing of \"%1\": no terminal to ask (see --pairing-window).")
+                     .arg(name)
+              << Qt::endl;
+        QMetaObject::invokeMethod(
+            listener, [listener] { listener->answerPendingPairing(false); }, Qt::QueuedConnection);
+        return;
+    }
+    ask(japanese("「") + name + japanese("」がペアリングを求めています。許可しますか？ [y/N]"),
+        [listener](bool yes) { listener->answerPendingPairing(yes); });
+    m_askingAboutPairing = true;
+}
+
+void HeadlessConsole::refusedWhileAnotherWaits(const QString& name) {
+    m_out << QStringLiteral(
+                 "Refused the pairing of \"%1\": another phone's request is waiting for an answer.")
+                 .arg(name)
+          << Qt::endl;
 }
 
 // Several changes at once (a pairing changes the code and both lists) print one status.
@@ -144,15 +186,15 @@ QString HeadlessConsole::advertisingLine() const {
         return QStringLiteral("Not advertised");
     }
     switch (advertiser->state()) {
-    case ServiceAdvertiser::State::advertised:
-        return QStringLiteral("Advertised as \"%1\" (%2)")
-            .arg(advertiser->advertisedName(), QString::fromLatin1(HubListener::serviceType));
-    case ServiceAdvertiser::State::registering:
-        return QStringLiteral("Not advertised yet: ") + advertiser->problem();
-    case ServiceAdvertiser::State::failed:
-        return QStringLiteral("Not advertised: ") + advertiser->problem();
-    case ServiceAdvertiser::State::idle:
-        break;
+        case ServiceAdvertiser::State::advertised:
+            return QStringLiteral("Advertised as \"%1\" (%2)")
+                .arg(advertiser->advertisedName(), QString::fromLatin1(HubListener::serviceType));
+        case ServiceAdvertiser::State::registering:
+            return QStringLiteral("Not advertised yet: ") + advertiser->problem();
+        case ServiceAdvertiser::State::failed:
+            return QStringLiteral("Not advertised: ") + advertiser->problem();
+        case ServiceAdvertiser::State::idle:
+            break;
     }
     return QStringLiteral("Not advertised");
 }
@@ -165,7 +207,8 @@ void HeadlessConsole::printStatus() {
           << QStringLiteral("Tokens kept in: ") << m_setup.tokenStore << Qt::endl
           << japanese("ペアリングコード: ") << formattedPairingCode(listener.pairingCode())
           << Qt::endl
-          << japanese("接続中の iPhone: ") << listOrNone(listener.connectedDeviceNames()) << Qt::endl
+          << japanese("接続中の iPhone: ") << listOrNone(listener.connectedDeviceNames())
+          << Qt::endl
           << japanese("ペアリング済み: ") << pairedCount(listener.pairedDeviceNames()) << Qt::endl
           << QStringLiteral("Commands: code (new pairing code), forget (forget all pairings), quit")
           << Qt::endl;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QString>
-
-#include <functional>
 
 class QSocketNotifier;
 class QTextStream;
@@ -19,12 +19,12 @@ class ServiceAdvertiser;
 class HeadlessConsole : public QObject {
     Q_OBJECT
 
-public:
+  public:
     struct Setup {
         HubListener* listener = nullptr;
         ServiceAdvertiser* advertiser = nullptr;  // none: not advertised
-        QString tokenStore;                        // where the tokens are kept, for the user
-        int inputDescriptor = 0;                   // standard input
+        QString tokenStore;                       // where the tokens are kept, for the user
+        int inputDescriptor = 0;                  // standard input
         bool inputIsTerminal = false;
     };
 
@@ -33,16 +33,18 @@ public:
     // Handles one line typed by the user.
     void handleLine(const QString& line);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // The user asked to end the program (quit, or the end of terminal input).
     void quitRequested();
 
-private:
+  private:
     void readInput();
     void endOfInput();
     void scheduleStatus();
     void printStatus();
     void ask(const QString& question, std::function<void(bool)> answer);
+    void pendingPairingChanged();
+    void refusedWhileAnotherWaits(const QString& name);
     QString serviceLine() const;
     QString advertisingLine() const;
 
@@ -51,6 +53,7 @@ private:
     QSocketNotifier* m_input = nullptr;
     QByteArray m_pendingInput;
     std::function<void(bool)> m_pendingAnswer;
+    bool m_askingAboutPairing = false;
     bool m_statusScheduled = false;
 };
 

@@ -11,14 +11,14 @@ namespace kova {
 class TerminationSignals : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void received(int signalNumber);
 
-private:
+  private:
     void drain();
 
     QSocketNotifier* m_notifier = nullptr;

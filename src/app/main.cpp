@@ -1,16 +1,16 @@
 // kovahub-companion: the desktop companion of KOVA.HUB. Until the tray panel is there it runs
 // headless, with the same service and the panel's controls as terminal commands.
+#include <cstdio>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTextStream>
+
 #include "app/CompanionOptions.h"
 #include "app/CompanionServices.h"
 #include "app/HeadlessConsole.h"
 #include "app/TerminationSignals.h"
 #include "hub/HubListener.h"
-
-#include <QCoreApplication>
-#include <QTextStream>
-
-#include <cstdio>
-#include <unistd.h>
 
 using namespace kova;
 
@@ -23,6 +23,7 @@ int runHeadless(const CompanionOptions& options) {
     hubServices.advertiser = services.advertiser.get();
     hubServices.serviceName = services.computerName;
     hubServices.port = options.port;
+    hubServices.pairingWindow = std::chrono::seconds(options.pairingWindowSeconds);
     HubListener listener(hubServices);
     listener.init();
 
@@ -36,7 +37,8 @@ int runHeadless(const CompanionOptions& options) {
     HeadlessConsole console(setup, out);
     TerminationSignals terminationSignals;
     QObject::connect(&console, &HeadlessConsole::quitRequested, qApp, &QCoreApplication::quit);
-    QObject::connect(&terminationSignals, &TerminationSignals::received, qApp, &QCoreApplication::quit);
+    QObject::connect(&terminationSignals, &TerminationSignals::received, qApp,
+                     &QCoreApplication::quit);
     return QCoreApplication::exec();
 }
 

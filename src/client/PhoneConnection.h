@@ -1,16 +1,16 @@
 #pragma once
 
-#include "protocol/HubMessage.h"
-#include "protocol/SymmetricKey.h"
+#include <chrono>
+#include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
 
-#include <chrono>
-#include <memory>
-#include <optional>
+#include "protocol/HubMessage.h"
+#include "protocol/SymmetricKey.h"
 
 class QTcpSocket;
 
@@ -23,7 +23,7 @@ namespace kova {
 class PhoneConnection : public QObject {
     Q_OBJECT
 
-public:
+  public:
     enum class ConnectError { none, refused, hostNotFound, timedOut, other };
 
     struct Received {
@@ -68,7 +68,7 @@ public:
     // True when the companion closes the connection within `timeout`.
     bool waitForClosed(std::chrono::milliseconds timeout);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> m_state;
 };

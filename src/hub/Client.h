@@ -1,13 +1,13 @@
 #pragma once
 
-#include "protocol/SymmetricKey.h"
+#include <optional>
 
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
 
-#include <optional>
+#include "protocol/SymmetricKey.h"
 
 namespace kova {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QString>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace kova {
 

@@ -1,9 +1,9 @@
 // The dispatch table: which kinds the companion handles, whether each needs an authorized
 // connection, what a phone that is not authorized hears, and who handles it. Kinds that are
 // not in the table, the companion's own outgoing kinds among them, are ignored.
-#include "hub/HubListener.h"
-
 #include <array>
+
+#include "hub/HubListener.h"
 
 namespace kova {
 

@@ -46,8 +46,8 @@ void HubListener::handleHello(const HubMessage& message, Client& client) {
 }
 
 void HubListener::handleAuth(const HubMessage& message, Client& client) {
-    const auto token = client.pendingNonce && message.hmac ? storedToken(client.deviceID)
-                                                           : std::nullopt;
+    const auto token =
+        client.pendingNonce && message.hmac ? storedToken(client.deviceID) : std::nullopt;
     if (!token || !HubAuth::verify(*message.hmac, *token, *client.pendingNonce)) {
         // The key stays as it is and the nonce stays pending.
         send(HubMessage::make(HubMessageKind::pairRequired), client);
@@ -66,6 +66,15 @@ void HubListener::handlePairSubmit(const HubMessage& message, Client& client) {
         send(HubMessage::error(QString::fromUtf8(codeMismatch)), client);
         return;
     }
+    if (insidePairingWindow()) {
+        completePairing(*message.deviceID, message.deviceName, client);
+        return;
+    }
+    askForConsent(message, client);
+}
+
+void HubListener::completePairing(const QString& deviceID, const std::optional<QString>& deviceName,
+                                  Client& client) {
     const QByteArray token = HubAuth::makeToken();
     // A table that could not be read is never written back: that would drop every other phone.
     auto tokens = m_services.pairedDevices->readTokens();
@@ -73,18 +82,18 @@ void HubListener::handlePairSubmit(const HubMessage& message, Client& client) {
         send(HubMessage::error(QString::fromUtf8(tokenNotStored)), client);
         return;
     }
-    tokens->insert(*message.deviceID, QString::fromLatin1(token.toBase64()));
+    tokens->insert(deviceID, QString::fromLatin1(token.toBase64()));
     if (!m_services.pairedDevices->writeTokens(*tokens)) {
         send(HubMessage::error(QString::fromUtf8(tokenNotStored)), client);
         return;
     }
     auto names = m_services.pairedDevices->readNames();
-    names.insert(*message.deviceID, message.deviceName.value_or(QStringLiteral("iPhone")));
+    names.insert(deviceID, deviceName.value_or(QStringLiteral("iPhone")));
     (void)m_services.pairedDevices->writeNames(names);
     refreshPairedNames();
 
-    client.deviceID = message.deviceID;
-    client.deviceName = message.deviceName;
+    client.deviceID = deviceID;
+    client.deviceName = deviceName;
     client.authorized = true;
     setPairingCode(makePairingCode());
     // Still sealed with the pairing key of the code the phone typed.

@@ -1,14 +1,14 @@
 #include "hub/HubListener.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+
 #include "hub/CodePointOrder.h"
 #include "hub/PairingCode.h"
 #include "platform/ServiceAdvertiser.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubProtocolError.h"
-
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QtEndian>
 
 namespace kova {
 
@@ -20,6 +20,7 @@ HubListener::HubListener(HubServices services, QObject* parent)
 HubListener::~HubListener() = default;
 
 void HubListener::init() {
+    m_pairingWindowEnd = QDeadlineTimer(m_services.pairingWindow);
     setPairingCode(makePairingCode());
     setAccessibilityTrusted(m_services.mayPostKeyEvents && m_services.mayPostKeyEvents());
     start();
@@ -178,6 +179,9 @@ void HubListener::cancel(const ClientPtr& client) {
         socket->deleteLater();
     }
     updateConnectedNames();
+    if (m_pendingPairing && m_pendingPairing->client.lock() == client) {
+        refusePendingPairing();
+    }
 }
 
 void HubListener::send(const HubMessage& message, Client& client) {

@@ -1,20 +1,23 @@
 #pragma once
 
-#include "hub/Client.h"
-#include "protocol/HubMessage.h"
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <map>
-#include <memory>
+#include "hub/Client.h"
+#include "protocol/HubMessage.h"
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace kova {
 
@@ -23,12 +26,17 @@ class ServiceAdvertiser;
 
 // What the listener is built from; the application passes the real services, tests their own.
 struct HubServices {
-    PairedDevices* pairedDevices = nullptr;      // required
-    ServiceAdvertiser* advertiser = nullptr;     // none: the service is not advertised
-    std::function<bool()> mayPostKeyEvents;      // none: never trusted
+    PairedDevices* pairedDevices = nullptr;       // required
+    ServiceAdvertiser* advertiser = nullptr;      // none: the service is not advertised
+    std::function<bool()> mayPostKeyEvents;       // none: never trusted
     QString serviceName = QStringLiteral("Mac");  // the computer's name
     QHostAddress address = QHostAddress::Any;     // where to listen
     quint16 port = 0;                             // 0: a free port chosen by the system
+    // How long a new phone's pairing waits for the user's answer before it is refused.
+    std::chrono::milliseconds consentTimeout = std::chrono::seconds(60);
+    // For this long after init() a correct code pairs without asking (for a machine with
+    // nobody at it); zero: always ask.
+    std::chrono::milliseconds pairingWindow{0};
 };
 
 // The companion's one network object: listens for phones, keeps one Client per connection,
@@ -40,15 +48,15 @@ class HubListener : public QObject {
     Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY pairingCodeChanged)
     Q_PROPERTY(QStringList connectedDeviceNames READ connectedDeviceNames NOTIFY
                    connectedDeviceNamesChanged)
-    Q_PROPERTY(
-        QStringList pairedDeviceNames READ pairedDeviceNames NOTIFY pairedDeviceNamesChanged)
+    Q_PROPERTY(QStringList pairedDeviceNames READ pairedDeviceNames NOTIFY pairedDeviceNamesChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
     Q_PROPERTY(bool accessibilityTrusted READ accessibilityTrusted WRITE setAccessibilityTrusted
                    NOTIFY accessibilityTrustedChanged)
-    Q_PROPERTY(
-        bool hasAuthorizedClient READ hasAuthorizedClient NOTIFY hasAuthorizedClientChanged)
+    Q_PROPERTY(bool hasAuthorizedClient READ hasAuthorizedClient NOTIFY hasAuthorizedClientChanged)
+    Q_PROPERTY(bool hasPendingPairing READ hasPendingPairing NOTIFY pendingPairingChanged)
+    Q_PROPERTY(QString pendingPairingName READ pendingPairingName NOTIFY pendingPairingChanged)
 
-public:
+  public:
     static constexpr auto serviceType = "_kovahub._tcp";
     static constexpr qint64 maxReadSize = 65'536;
 
@@ -78,15 +86,25 @@ public:
     // Forgets every paired phone and ends every connection.
     void forgetAllPairings();
 
-Q_SIGNALS:
+    // A phone that typed the right code waits for the user's consent; one at a time.
+    bool hasPendingPairing() const { return m_pendingPairing.has_value(); }
+    // The waiting phone's name as it gave it ("iPhone" when it gave none); empty when none.
+    QString pendingPairingName() const;
+    // The user's answer to the waiting pairing; nothing happens when none waits.
+    void answerPendingPairing(bool allow);
+
+  Q_SIGNALS:
     void pairingCodeChanged();
     void connectedDeviceNamesChanged();
     void pairedDeviceNamesChanged();
     void isRunningChanged();
     void accessibilityTrustedChanged();
     void hasAuthorizedClientChanged();
+    void pendingPairingChanged();
+    // A correct code was refused because another phone's pairing was already waiting.
+    void pairingRefusedWhileAnotherWaits(const QString& name);
 
-private:
+  private:
     using ClientPtr = std::shared_ptr<Client>;
 
     // Connections.
@@ -112,6 +130,18 @@ private:
     void handleAuth(const HubMessage& message, Client& client);
     void handlePairSubmit(const HubMessage& message, Client& client);
     std::optional<QByteArray> storedToken(const std::optional<QString>& deviceID) const;
+    void completePairing(const QString& deviceID, const std::optional<QString>& deviceName,
+                         Client& client);
+
+    // Consent (HubPairingConsent.cpp).
+    struct PendingPairing {
+        QString deviceID;
+        std::optional<QString> deviceName;
+        std::weak_ptr<Client> client;
+    };
+    bool insidePairingWindow() const;
+    void askForConsent(const HubMessage& message, Client& client);
+    void refusePendingPairing();
     void refreshPairedNames();
 
     void setPairingCode(const QString& code);
@@ -130,6 +160,9 @@ private:
     bool m_accessibilityTrusted = false;
     bool m_hasAuthorizedClient = false;
     QString m_listenError;
+    std::optional<PendingPairing> m_pendingPairing;
+    QTimer* m_consentTimer = nullptr;
+    QDeadlineTimer m_pairingWindowEnd;
     QPointer<QTcpServer> m_listener;
     std::map<QTcpSocket*, ClientPtr> m_clients;
 };

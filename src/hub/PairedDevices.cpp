@@ -1,8 +1,8 @@
 #include "hub/PairedDevices.h"
 
-#include "model/Json.h"
-
 #include <QVariantMap>
+
+#include "model/Json.h"
 
 namespace kova {
 
@@ -104,12 +104,12 @@ bool PairedDevices::migrateFromSettings() {
 std::optional<PairedDevices::Table> PairedDevices::readTokens() const {
     const auto stored = m_tokenStore.read(tokensItem);
     switch (stored.status) {
-    case CredentialStore::ReadStatus::found:
-        return tableFromJson(stored.value);
-    case CredentialStore::ReadStatus::notFound:
-        return Table{};
-    case CredentialStore::ReadStatus::failed:
-        break;
+        case CredentialStore::ReadStatus::found:
+            return tableFromJson(stored.value);
+        case CredentialStore::ReadStatus::notFound:
+            return Table{};
+        case CredentialStore::ReadStatus::failed:
+            break;
     }
     return std::nullopt;
 }

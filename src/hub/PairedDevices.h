@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/CredentialStore.h"
+#include <optional>
 
 #include <QMap>
 #include <QSettings>
 #include <QString>
 
-#include <optional>
+#include "platform/CredentialStore.h"
 
 namespace kova {
 
@@ -14,7 +14,7 @@ namespace kova {
 // (Base64 text) as one item of the credential store, and the display names in the user
 // defaults. Each change rewrites a whole table.
 class PairedDevices {
-public:
+  public:
     using Table = QMap<QString, QString>;
 
     static constexpr auto tokensKey = "hub.pairedTokens";
@@ -44,7 +44,7 @@ public:
 
     QString tokenStoreDescription() const { return m_tokenStore.description(); }
 
-private:
+  private:
     bool migrateFrom(CredentialStore& store);
     bool migrateFromSettings();
 

@@ -1,8 +1,8 @@
 #include "hub/PairingCode.h"
 
-#include "protocol/CryptoPrimitives.h"
-
 #include <QtEndian>
+
+#include "protocol/CryptoPrimitives.h"
 
 namespace kova {
 

@@ -9,7 +9,7 @@ namespace kova {
 // operation returns within the store's own time limit, so the caller may use it on the main
 // thread.
 class CredentialStore {
-public:
+  public:
     enum class ReadStatus {
         found,
         notFound,  // the store answered and holds nothing under the key

@@ -11,7 +11,7 @@ class ServiceAdvertiser : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
 
-public:
+  public:
     enum class State {
         idle,         // nothing asked yet
         registering,  // waiting for the daemon or for the registration to be confirmed
@@ -33,7 +33,7 @@ public:
     // avahi-daemon runs; empty otherwise.
     virtual QString problem() const = 0;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void stateChanged();
 };
 

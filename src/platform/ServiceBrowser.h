@@ -19,13 +19,13 @@ struct DiscoveredService {
 class ServiceBrowser : public QObject {
     Q_OBJECT
 
-public:
+  public:
     using QObject::QObject;
 
     // Starts browsing `type` (for example "_kovahub._tcp") in the default domain. Called once.
     virtual void browse(const QString& type) = 0;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // One resolved service; a service seen on several interfaces or protocols comes once.
     void found(const kova::DiscoveredService& service);
     // Everything that answered so far has been reported; more may follow later.

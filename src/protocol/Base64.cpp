@@ -64,20 +64,20 @@ void append(QByteArray& text, QByteArrayView bytes) {
         writePair(out + 2, triple & 0xFFF);
     }
     switch (bytes.size() % 3) {
-    case 1:
-        out[0] = alphabet[in[0] >> 2];
-        out[1] = alphabet[(in[0] & 0x03) << 4];
-        out[2] = '=';
-        out[3] = '=';
-        break;
-    case 2:
-        out[0] = alphabet[in[0] >> 2];
-        out[1] = alphabet[(in[0] & 0x03) << 4 | in[1] >> 4];
-        out[2] = alphabet[(in[1] & 0x0F) << 2];
-        out[3] = '=';
-        break;
-    default:
-        break;
+        case 1:
+            out[0] = alphabet[in[0] >> 2];
+            out[1] = alphabet[(in[0] & 0x03) << 4];
+            out[2] = '=';
+            out[3] = '=';
+            break;
+        case 2:
+            out[0] = alphabet[in[0] >> 2];
+            out[1] = alphabet[(in[0] & 0x03) << 4 | in[1] >> 4];
+            out[2] = alphabet[(in[1] & 0x0F) << 2];
+            out[3] = '=';
+            break;
+        default:
+            break;
     }
 }
 

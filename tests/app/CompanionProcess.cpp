@@ -1,8 +1,8 @@
 #include "CompanionProcess.h"
 
-#include <QDir>
-
 #include <csignal>
+
+#include <QDir>
 
 namespace kova {
 
@@ -21,7 +21,8 @@ CompanionProcess::~CompanionProcess() {
 
 bool CompanionProcess::start(const QStringList& arguments) {
     // Standard input stays an open pipe that is not a terminal, as under a service manager.
-    m_process.start(QStringLiteral(KOVA_COMPANION_PATH), QStringList{QStringLiteral("--headless")} + arguments);
+    m_process.start(QStringLiteral(KOVA_COMPANION_PATH),
+                    QStringList{QStringLiteral("--headless")} + arguments);
     return m_process.waitForStarted(5000);
 }
 
@@ -40,7 +41,8 @@ std::optional<CompanionProcess::Status> CompanionProcess::latestStatus() const {
     }
     Status status;
     const auto value = [&block](const QString& pattern) {
-        const auto match = QRegularExpression(pattern, QRegularExpression::MultilineOption).match(block);
+        const auto match =
+            QRegularExpression(pattern, QRegularExpression::MultilineOption).match(block);
         return match.hasMatch() ? match.captured(1) : QString();
     };
     status.port = value(QStringLiteral("TCP port (\\d+)")).toUShort();
@@ -98,9 +100,9 @@ QProcessEnvironment scratchEnvironment(const QTemporaryDir& home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString root = home.path();
     environment.insert(QStringLiteral("HOME"), root);
-    for (const auto& [name, folder] : {std::pair{"XDG_CONFIG_HOME", ".config"},
-                                       std::pair{"XDG_DATA_HOME", ".local/share"},
-                                       std::pair{"XDG_STATE_HOME", ".local/state"}}) {
+    for (const auto& [name, folder] :
+         {std::pair{"XDG_CONFIG_HOME", ".config"}, std::pair{"XDG_DATA_HOME", ".local/share"},
+          std::pair{"XDG_STATE_HOME", ".local/state"}}) {
         QDir(root).mkpath(QString::fromLatin1(folder));
         environment.insert(QString::fromLatin1(name), root + u'/' + QString::fromLatin1(folder));
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,18 +11,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <optional>
-
 namespace kova {
 
 // The built kovahub-companion run as a child process in a scratch home, read through the
 // status it prints, and the built kovahub-phone run against it.
 class CompanionProcess {
-public:
+  public:
     struct Status {
         quint16 port = 0;
-        QString code;       // six digits
+        QString code;  // six digits
         QString advertising;
         QString tokenStore;
         QString connected;
@@ -32,8 +32,8 @@ public:
     bool start(const QStringList& arguments = {});
     // Waits until a printed status satisfies `condition`; the latest status otherwise.
     template <typename Condition>
-    std::optional<Status> waitForStatus(Condition condition,
-                                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::optional<Status> waitForStatus(
+        Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // SIGTERM, then the exit code (or -1 when it did not end in time).
     int terminate();
     QString output() const { return m_output; }
@@ -54,7 +54,7 @@ public:
 
     const QProcessEnvironment& environment() const { return m_environment; }
 
-private:
+  private:
     PhoneRun runProgram(const QString& program, const QStringList& arguments) const;
     std::optional<Status> latestStatus() const;
     void readOutput();
@@ -77,7 +77,8 @@ std::optional<CompanionProcess::Status> CompanionProcess::waitForStatus(
         if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) {
             return std::nullopt;
         }
-        m_process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
+        m_process.waitForReadyRead(
+            static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
     }
 }
 

@@ -1,14 +1,13 @@
 // The built programs end to end: kovahub-companion headless in a scratch home, driven by
 // kovahub-phone over loopback, as a user would.
-#include "CompanionProcess.h"
-#include "support/QtPrinters.h"
+#include <sys/stat.h>
 
 #include <QFileInfo>
 #include <QTcpServer>
-
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+
+#include "CompanionProcess.h"
+#include "support/QtPrinters.h"
 
 namespace kova {
 namespace {
@@ -29,7 +28,7 @@ bool ready(const CompanionProcess::Status& status) {
 }
 
 class CompanionEndToEnd : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir home;
 
     // No Secret Service answers here: the session bus points nowhere.
@@ -38,6 +37,11 @@ protected:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
         return environment;
+    }
+
+    // Nobody sits at the companion's terminal in these tests: new phones pair inside a window.
+    static QStringList pairingWindow() {
+        return {QStringLiteral("--pairing-window"), QStringLiteral("600")};
     }
 
     QString pairWith(CompanionProcess& companion, const CompanionProcess::Status& status) {
@@ -50,10 +54,11 @@ protected:
 
 TEST_F(CompanionEndToEnd, PhonePairsPingsAndStaysPairedAcrossARestart) {
     CompanionProcess companion(withoutSecretService());
-    ASSERT_TRUE(companion.start());
+    ASSERT_TRUE(companion.start(pairingWindow()));
     const auto status = companion.waitForStatus(ready);
     ASSERT_TRUE(status) << companion.output().toStdString();
-    EXPECT_TRUE(status->tokenStore.contains(QStringLiteral("0600"))) << status->tokenStore.toStdString();
+    EXPECT_TRUE(status->tokenStore.contains(QStringLiteral("0600")))
+        << status->tokenStore.toStdString();
 
     const auto wrong = companion.runPhone(
         at(status->port, {QStringLiteral("pair"), QStringLiteral("--code"),
@@ -62,8 +67,9 @@ TEST_F(CompanionEndToEnd, PhonePairsPingsAndStaysPairedAcrossARestart) {
     EXPECT_EQ(wrong.exitCode, exitWrongCode) << wrong.err.toStdString();
 
     pairWith(companion, *status);
-    const auto paired = companion.waitForStatus(
-        [&](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")) && s.code != status->code; });
+    const auto paired = companion.waitForStatus([&](const auto& s) {
+        return s.paired.startsWith(QStringLiteral("1 ")) && s.code != status->code;
+    });
     ASSERT_TRUE(paired) << companion.output().toStdString();
     EXPECT_EQ(companion.runPhone(at(status->port, {QStringLiteral("ping")})).exitCode, exitOk);
     EXPECT_EQ(companion.terminate(), 0);
@@ -76,7 +82,7 @@ TEST_F(CompanionEndToEnd, PhonePairsPingsAndStaysPairedAcrossARestart) {
     EXPECT_EQ(tokens.st_mode & 0777, 0600u);
 
     CompanionProcess again(withoutSecretService());
-    ASSERT_TRUE(again.start());
+    ASSERT_TRUE(again.start(pairingWindow()));
     const auto restarted = again.waitForStatus(ready);
     ASSERT_TRUE(restarted);
     EXPECT_TRUE(restarted->paired.startsWith(QStringLiteral("1 ")));
@@ -86,11 +92,12 @@ TEST_F(CompanionEndToEnd, PhonePairsPingsAndStaysPairedAcrossARestart) {
 
 TEST_F(CompanionEndToEnd, ConsoleCommandsRegenerateAndForget) {
     CompanionProcess companion(withoutSecretService());
-    ASSERT_TRUE(companion.start());
+    ASSERT_TRUE(companion.start(pairingWindow()));
     const auto status = companion.waitForStatus(ready);
     ASSERT_TRUE(status);
     pairWith(companion, *status);
-    const auto paired = companion.waitForStatus([](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); });
+    const auto paired = companion.waitForStatus(
+        [](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); });
     ASSERT_TRUE(paired);
 
     companion.write("code\n");
@@ -100,12 +107,28 @@ TEST_F(CompanionEndToEnd, ConsoleCommandsRegenerateAndForget) {
     companion.write("n\n");
     companion.write("forget\n");
     companion.write("y\n");
-    const auto forgotten = companion.waitForStatus([](const auto& s) { return s.paired == QStringLiteral("なし"); });
+    const auto forgotten =
+        companion.waitForStatus([](const auto& s) { return s.paired == QStringLiteral("なし"); });
     ASSERT_TRUE(forgotten) << companion.output().toStdString();
     EXPECT_NE(companion.runPhone(at(status->port, {QStringLiteral("ping")})).exitCode, exitOk);
 
     companion.write("quit\n");
     EXPECT_EQ(companion.waitForExit(), 0);
+}
+
+TEST_F(CompanionEndToEnd, WithoutATerminalOrAWindowANewPhoneIsRefused) {
+    CompanionProcess companion(withoutSecretService());
+    ASSERT_TRUE(companion.start());
+    const auto status = companion.waitForStatus(ready);
+    ASSERT_TRUE(status);
+    const auto run = companion.runPhone(
+        at(status->port, {QStringLiteral("pair"), QStringLiteral("--code"), status->code}));
+    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("ペアリングが拒否されました")))
+        << run.err.toStdString();
+    ASSERT_TRUE(companion.waitForStatus([&](const auto& s) { return s.code != status->code; }));
+    EXPECT_TRUE(companion.output().contains(QStringLiteral("no terminal to ask")));
+    EXPECT_EQ(companion.waitForStatus(ready)->paired, QStringLiteral("なし"));
 }
 
 TEST_F(CompanionEndToEnd, ListensOnTheAskedPort) {
@@ -139,17 +162,19 @@ TEST_F(CompanionEndToEnd, CommandLineErrorsAndHelp) {
 TEST_F(CompanionEndToEnd, SecretServiceKeepsTheTokensAcrossARestart) {
     const QProcessEnvironment environment = scratchEnvironment(home);
     CompanionProcess companion(environment);
-    ASSERT_TRUE(companion.start());
+    ASSERT_TRUE(companion.start(pairingWindow()));
     const auto status = companion.waitForStatus(ready);
     ASSERT_TRUE(status) << companion.output().toStdString();
     ASSERT_EQ(status->tokenStore, QStringLiteral("Secret Service"));
     pairWith(companion, *status);
-    ASSERT_TRUE(companion.waitForStatus([](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); }));
+    ASSERT_TRUE(companion.waitForStatus(
+        [](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); }));
     EXPECT_EQ(companion.terminate(), 0);
-    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/KOVAHubCompanion/credentials.json"))));
+    EXPECT_FALSE(QFileInfo::exists(
+        home.filePath(QStringLiteral(".local/share/KOVAHubCompanion/credentials.json"))));
 
     CompanionProcess again(environment);
-    ASSERT_TRUE(again.start());
+    ASSERT_TRUE(again.start(pairingWindow()));
     const auto restarted = again.waitForStatus(ready);
     ASSERT_TRUE(restarted);
     const auto ping = again.runPhone(at(restarted->port, {QStringLiteral("ping")}));
@@ -159,17 +184,19 @@ TEST_F(CompanionEndToEnd, SecretServiceKeepsTheTokensAcrossARestart) {
 // With an avahi-daemon bound to the loopback interface (the fixture script starts it).
 TEST_F(CompanionEndToEnd, PhoneDiscoversTheAdvertisedCompanion) {
     CompanionProcess companion(withoutSecretService());
-    ASSERT_TRUE(companion.start());
+    ASSERT_TRUE(companion.start(pairingWindow()));
     const auto advertised = companion.waitForStatus([](const auto& s) {
         return ready(s) && s.advertising.startsWith(QStringLiteral("Advertised as"));
     });
     ASSERT_TRUE(advertised) << companion.output().toStdString();
     const auto discover = companion.runPhone({QStringLiteral("discover")});
     EXPECT_EQ(discover.exitCode, exitOk) << discover.err.toStdString();
-    EXPECT_TRUE(discover.out.contains(QString::number(advertised->port))) << discover.out.toStdString();
+    EXPECT_TRUE(discover.out.contains(QString::number(advertised->port)))
+        << discover.out.toStdString();
 
     // Without --host and --port the phone finds the companion by itself.
-    const auto pair = companion.runPhone({QStringLiteral("pair"), QStringLiteral("--code"), advertised->code});
+    const auto pair =
+        companion.runPhone({QStringLiteral("pair"), QStringLiteral("--code"), advertised->code});
     EXPECT_EQ(pair.exitCode, exitOk) << pair.err.toStdString();
     EXPECT_EQ(companion.runPhone({QStringLiteral("ping")}).exitCode, exitOk);
 }

@@ -1,6 +1,6 @@
-#include "HubFixture.h"
-
 #include <QtEndian>
+
+#include "HubFixture.h"
 
 namespace kova {
 namespace {
@@ -82,9 +82,9 @@ TEST_F(HubConnection, FailedOpenWhileAnotherFrameWaitsEndsTheConnection) {
     const SymmetricKey pairingKey = HubCrypto::derivePairingKey(listener->pairingCode());
     phone.setKey(pairingKey);
     expectMessage(phone, HubMessageKind::pairRequired);
-    const SymmetricKey wrongKey =
-        HubCrypto::derivePairingKey(otherCode(listener->pairingCode()));
-    phone.sendRaw(HubCodec::encodeFrame(ping(), wrongKey) + HubCodec::encodeFrame(ping(), pairingKey));
+    const SymmetricKey wrongKey = HubCrypto::derivePairingKey(otherCode(listener->pairingCode()));
+    phone.sendRaw(HubCodec::encodeFrame(ping(), wrongKey) +
+                  HubCodec::encodeFrame(ping(), pairingKey));
     EXPECT_TRUE(phone.waitForClosed(5s));
 }
 
@@ -142,14 +142,21 @@ TEST_F(HubConnection, BadInputNeverChangesStoredPairings) {
 }
 
 TEST_F(HubConnection, FramesThatArriveWithTheEndOfTheStreamAreStillHandled) {
+    user = User::away;
+    bool asked = false;
+    QObject::connect(listener.get(), &HubListener::pendingPairingChanged,
+                     [&] { asked = asked || listener->hasPendingPairing(); });
     PhoneConnection& phone = connectPhone();
     const QString code = listener->pairingCode();
-    phone.sendRaw(HubCodec::encodeFrame(hello(QStringLiteral("A"), QStringLiteral("Aya"))) +
-                  HubCodec::encodeFrame(pairSubmit(code, QStringLiteral("A"), QStringLiteral("Aya")),
-                                        HubCrypto::derivePairingKey(code)));
+    phone.sendRaw(
+        HubCodec::encodeFrame(hello(QStringLiteral("A"), QStringLiteral("Aya"))) +
+        HubCodec::encodeFrame(pairSubmit(code, QStringLiteral("A"), QStringLiteral("Aya")),
+                              HubCrypto::derivePairingKey(code)));
     phone.close();
-    EXPECT_TRUE(waitUntil([&] { return !listener->pairedDeviceNames().isEmpty(); }));
-    EXPECT_TRUE(waitUntil([&] { return !listener->hasAuthorizedClient(); }));
+    // The submission was handled, and the phone that left takes its pairing request along.
+    EXPECT_TRUE(waitUntil([&] { return asked && !listener->hasPendingPairing(); }));
+    EXPECT_NE(listener->pairingCode(), code);
+    EXPECT_TRUE(listener->pairedDeviceNames().isEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
 #include "client/PhoneConnection.h"
 #include "hub/HubListener.h"
 #include "hub/PairedDevices.h"
@@ -10,13 +16,6 @@
 #include "support/MemoryCredentialStore.h"
 #include "support/QtPrinters.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-
 namespace kova {
 
 using namespace std::chrono_literals;
@@ -24,7 +23,7 @@ using namespace std::chrono_literals;
 // A real listener on a loopback port, with its tables in memory and in a scratch settings
 // file, and real phone connections to it.
 class HubFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(directory.isValid());
         settings = std::make_unique<QSettings>(directory.filePath(QStringLiteral("settings.ini")),
@@ -34,10 +33,28 @@ protected:
         services.pairedDevices = paired.get();
         services.serviceName = QStringLiteral("Test Desk");
         services.address = QHostAddress::LocalHost;
+        configure(services);
         listener = std::make_unique<HubListener>(services);
+        // The user at the desktop answers every pairing request as `user` says.
+        QObject::connect(
+            listener.get(), &HubListener::pendingPairingChanged, listener.get(), [this] {
+                if (listener->hasPendingPairing() && user != User::away) {
+                    ++consentRequests;
+                    QMetaObject::invokeMethod(
+                        listener.get(),
+                        [this] { listener->answerPendingPairing(user == User::allows); },
+                        Qt::QueuedConnection);
+                }
+            });
         listener->init();
         ASSERT_TRUE(listener->isRunning());
     }
+
+    virtual void configure(HubServices&) {}
+
+    enum class User { allows, refuses, away };
+    User user = User::allows;
+    int consentRequests = 0;
 
     void TearDown() override {
         phones.clear();
@@ -72,7 +89,8 @@ protected:
 
     // Some valid code other than `code`.
     static QString otherCode(const QString& code) {
-        return code == QStringLiteral("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
+        return code == QStringLiteral("000000") ? QStringLiteral("000001")
+                                                : QStringLiteral("000000");
     }
 
     static HubMessage auth(const QByteArray& answer) {

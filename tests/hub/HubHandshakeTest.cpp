@@ -1,5 +1,4 @@
 #include "HubFixture.h"
-
 #include "protocol/Base64.h"
 
 namespace kova {
@@ -119,8 +118,8 @@ TEST_P(HubPairSubmitRefused, WithTheMismatchErrorAndNothingStored) {
     expectMessage(phone, HubMessageKind::pairRequired);
 
     const QString submitted = GetParam().rightCode ? code : otherCode(code);
-    phone.send(pairSubmit(submitted, GetParam().withDeviceID ? std::optional(phoneID) : std::nullopt,
-                          phoneName));
+    phone.send(pairSubmit(
+        submitted, GetParam().withDeviceID ? std::optional(phoneID) : std::nullopt, phoneName));
     const HubMessage error = expectMessage(phone, HubMessageKind::error);
     EXPECT_EQ(error.message, QStringLiteral("ペアリングコードが一致しません"));
     EXPECT_EQ(listener->pairingCode(), code);
@@ -210,7 +209,8 @@ TEST_F(HubHandshake, PairingAgainReplacesTheTokenAndTheOldOneStopsWorking) {
     phone.send(auth(QByteArray(32, '\0')));
     expectMessage(phone, HubMessageKind::pairRequired);
     phone.send(pairSubmit(listener->pairingCode(), phoneID, QStringLiteral("renamed")));
-    const QByteArray second = expectMessage(phone, HubMessageKind::paired).token.value_or(QByteArray());
+    const QByteArray second =
+        expectMessage(phone, HubMessageKind::paired).token.value_or(QByteArray());
     EXPECT_EQ(second.size(), 32);
     EXPECT_NE(first, second);
     EXPECT_EQ(listener->pairedDeviceNames(), QStringList{QStringLiteral("renamed")});
@@ -247,7 +247,8 @@ TEST_F(HubHandshake, AFurtherHelloReplacesTheKeyAndKeepsAuthorization) {
 TEST_F(HubHandshake, ForgettingAllPairingsEndsEveryConnection) {
     const QByteArray tokenA = pair(connectPhone(), QStringLiteral("A"), QStringLiteral("Aya"));
     pair(connectPhone(), QStringLiteral("B"), QStringLiteral("Ben"));
-    ASSERT_EQ(listener->connectedDeviceNames(), (QStringList{QStringLiteral("Aya"), QStringLiteral("Ben")}));
+    ASSERT_EQ(listener->connectedDeviceNames(),
+              (QStringList{QStringLiteral("Aya"), QStringLiteral("Ben")}));
     const QString code = listener->pairingCode();
 
     listener->forgetAllPairings();
@@ -263,9 +264,9 @@ TEST_F(HubHandshake, ForgettingAllPairingsEndsEveryConnection) {
     const auto payload = again.receivePayload(5s);
     ASSERT_TRUE(payload);
     EXPECT_FALSE(PhoneConnection::open(*payload, HubCrypto::deriveSessionKey(tokenA)));
-    EXPECT_EQ(PhoneConnection::open(*payload, HubCrypto::derivePairingKey(listener->pairingCode()))
-                  ->kind,
-              HubMessageKind::pairRequired);
+    EXPECT_EQ(
+        PhoneConnection::open(*payload, HubCrypto::derivePairingKey(listener->pairingCode()))->kind,
+        HubMessageKind::pairRequired);
 }
 
 TEST_F(HubHandshake, TwoPhonesWithTheSameNameAreListedTwice) {
@@ -304,7 +305,8 @@ TEST_F(HubHandshake, UnreadableTokenStoreRefusesPairingAndKeepsTheTable) {
     phone.send(hello(QStringLiteral("other"), QStringLiteral("other")));
     phone.setKey(HubCrypto::derivePairingKey(listener->pairingCode()));
     expectMessage(phone, HubMessageKind::pairRequired);
-    phone.send(pairSubmit(listener->pairingCode(), QStringLiteral("other"), QStringLiteral("other")));
+    phone.send(
+        pairSubmit(listener->pairingCode(), QStringLiteral("other"), QStringLiteral("other")));
     EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message,
               QStringLiteral("ペアリング情報を保存できませんでした"));
     EXPECT_EQ(tokens.items, before);

@@ -1,15 +1,14 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
 #include "hub/PairedDevices.h"
 #include "support/MemoryCredentialStore.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace kova {
 namespace {
 
 class PairedDevicesTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir directory;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     MemoryCredentialStore store;
@@ -21,10 +20,12 @@ TEST_F(PairedDevicesTest, TablesRoundTrip) {
     PairedDevices devices(store, settings);
     ASSERT_TRUE(devices.writeTokens({{QStringLiteral("A"), QStringLiteral("dG9rZW4=")}}));
     ASSERT_TRUE(devices.writeNames({{QStringLiteral("A"), QStringLiteral("Aya")}}));
-    EXPECT_EQ(devices.readTokens(), (PairedDevices::Table{{QStringLiteral("A"), QStringLiteral("dG9rZW4=")}}));
+    EXPECT_EQ(devices.readTokens(),
+              (PairedDevices::Table{{QStringLiteral("A"), QStringLiteral("dG9rZW4=")}}));
     EXPECT_EQ(store.items.value(tokensKey), QByteArray(R"({"A":"dG9rZW4="})"));
     QSettings reread(settings.fileName(), QSettings::IniFormat);
-    EXPECT_EQ(PairedDevices(store, reread).readNames().value(QStringLiteral("A")), QStringLiteral("Aya"));
+    EXPECT_EQ(PairedDevices(store, reread).readNames().value(QStringLiteral("A")),
+              QStringLiteral("Aya"));
 }
 
 TEST_F(PairedDevicesTest, NothingStoredReadsEmptyAndAFailedStoreReadsAsNothing) {
@@ -37,7 +38,8 @@ TEST_F(PairedDevicesTest, NothingStoredReadsEmptyAndAFailedStoreReadsAsNothing) 
 
 TEST_F(PairedDevicesTest, ValuesThatAreNotMapsOfTextReadAsEmpty) {
     PairedDevices devices(store, settings);
-    for (const QByteArray& stored : {QByteArray("[1,2]"), QByteArray(R"({"A":5})"), QByteArray("{")}) {
+    for (const QByteArray& stored :
+         {QByteArray("[1,2]"), QByteArray(R"({"A":5})"), QByteArray("{")}) {
         store.items.insert(tokensKey, stored);
         EXPECT_EQ(devices.readTokens(), PairedDevices::Table{}) << stored.toStdString();
     }
@@ -67,7 +69,8 @@ TEST_F(PairedDevicesTest, MigrationLeavesAnExistingTableAlone) {
     settings.setValue(tokensKey, QVariantMap{{QStringLiteral("A"), QStringLiteral("dG9rZW4=")}});
     PairedDevices devices(store, settings);
     devices.migrate();
-    EXPECT_EQ(devices.readTokens(), (PairedDevices::Table{{QStringLiteral("B"), QStringLiteral("Yg==")}}));
+    EXPECT_EQ(devices.readTokens(),
+              (PairedDevices::Table{{QStringLiteral("B"), QStringLiteral("Yg==")}}));
 }
 
 TEST_F(PairedDevicesTest, TableLeftInThePreviousStoreMovesOver) {

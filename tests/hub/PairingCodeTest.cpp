@@ -1,9 +1,8 @@
-#include "hub/PairingCode.h"
-
 #include <QRegularExpression>
 #include <QSet>
-
 #include <gtest/gtest.h>
+
+#include "hub/PairingCode.h"
 
 namespace kova {
 namespace {

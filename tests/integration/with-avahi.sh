@@ -77,7 +77,7 @@ alive() {
 # Bounded: 50 x 0.1 s, then SIGKILL.
 wait_gone() {
     tries=0
-    while alive "$1" && [ $tries -lt 50 ]; do
+    while alive "$1" && [ "$tries" -lt 50 ]; do
         sleep 0.1
         tries=$((tries + 1))
     done

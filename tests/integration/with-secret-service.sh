@@ -72,7 +72,7 @@ cleanup() {
     if [ -n "$keyring_pid" ]; then
         kill "$keyring_pid" 2>/dev/null
         tries=0
-        while alive "$keyring_pid" && [ $tries -lt 50 ]; do
+        while alive "$keyring_pid" && [ "$tries" -lt 50 ]; do
             sleep 0.1
             tries=$((tries + 1))
         done

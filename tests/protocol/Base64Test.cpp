@@ -1,8 +1,7 @@
-#include "protocol/Base64.h"
-
 #include <QRandomGenerator>
-
 #include <gtest/gtest.h>
+
+#include "protocol/Base64.h"
 
 namespace kova {
 namespace {
@@ -39,8 +38,8 @@ TEST(Base64, DecodeIsStrict) {
     EXPECT_EQ(Base64::decode(""), QByteArray());
     EXPECT_EQ(Base64::decode("YWI="), QByteArray("ab"));
     EXPECT_EQ(Base64::decode("YQ=="), QByteArray("a"));
-    for (const char* bad : {"YWI", "YQ=", "Y===", "====", "YW I=", "YWI=\n", "\nYWI=", "YQ==YQ==",
-                            "YW=I", "-_8=", "YWI\0", "Y\xC3\xA9="}) {
+    for (const char* bad : {"YWI", "YQ=", "Y===", "====", "YW I=", "YWI=\n",
+                            "\nYWI=", "YQ==YQ==", "YW=I", "-_8=", "YWI\0", "Y\xC3\xA9="}) {
         EXPECT_FALSE(Base64::decode(bad)) << bad;
     }
 }

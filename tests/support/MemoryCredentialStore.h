@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/CredentialStore.h"
-
 #include <QMap>
+
+#include "platform/CredentialStore.h"
 
 namespace kova {
 
 // A credential store in memory whose failures a test can switch on, to show that a store
 // that does not answer never costs a stored pairing.
 class MemoryCredentialStore : public CredentialStore {
-public:
+  public:
     ReadResult read(const QString& key) override {
         ++reads;
         if (failReads) {

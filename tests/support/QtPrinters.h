@@ -1,11 +1,11 @@
 #pragma once
 
 // Lets GoogleTest print Qt values readably in failure messages.
+#include <ostream>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include <ostream>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) {
