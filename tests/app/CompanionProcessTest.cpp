@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QTcpServer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "CompanionProcess.h"
@@ -129,6 +130,18 @@ TEST_F(CompanionEndToEnd, WithoutATerminalOrAWindowANewPhoneIsRefused) {
     ASSERT_TRUE(companion.waitForStatus([&](const auto& s) { return s.code != status->code; }));
     EXPECT_TRUE(companion.output().contains(QStringLiteral("no terminal to ask")));
     EXPECT_EQ(companion.waitForStatus(ready)->paired, QStringLiteral("なし"));
+}
+
+TEST_F(CompanionEndToEnd, PairingWindowEndsAfterItsSeconds) {
+    CompanionProcess companion(withoutSecretService());
+    ASSERT_TRUE(companion.start({QStringLiteral("--pairing-window"), QStringLiteral("1")}));
+    const auto status = companion.waitForStatus(ready);
+    ASSERT_TRUE(status);
+    QThread::msleep(1500);  // let the window close; nothing to wait on but the clock
+    const auto run = companion.runPhone(
+        at(status->port, {QStringLiteral("pair"), QStringLiteral("--code"), status->code}));
+    EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("ペアリングが拒否されました")));
 }
 
 TEST_F(CompanionEndToEnd, ListensOnTheAskedPort) {
