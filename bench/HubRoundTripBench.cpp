@@ -14,6 +14,8 @@
 #include "hub/PairedDevices.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubCrypto.h"
+#include "actions/ActionExecutor.h"
+#include "support/FakeDesktop.h"
 #include "support/MemoryCredentialStore.h"
 
 namespace {
@@ -26,6 +28,11 @@ struct PairedPhone {
     MemoryCredentialStore tokens;
     QSettings settings{directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     PairedDevices paired{tokens, settings};
+    FakeKeyboardPoster keyboard;
+    FakeAccessibilityTrust trust;
+    FakeWorkspace workspace;
+    FakeShortcutRunner shortcuts;
+    ActionExecutor executor{{&keyboard, &trust, &workspace, &shortcuts}};
     std::unique_ptr<HubListener> listener;
     PhoneConnection phone;
 
@@ -33,6 +40,10 @@ struct PairedPhone {
         HubServices services;
         services.pairedDevices = &paired;
         services.address = QHostAddress::LocalHost;
+        services.executor = &executor;
+        services.trust = &trust;
+        // Nobody answers a consent prompt here.
+        services.pairingWindow = std::chrono::minutes(10);
         listener = std::make_unique<HubListener>(services);
         listener->init();
         phone.connectTo(QStringLiteral("127.0.0.1"), listener->port(), 5s);
@@ -63,6 +74,29 @@ void BM_SealedPingPongThroughListener(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SealedPingPongThroughListener)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A keystroke button through the dispatcher and the executor (posting to a recording poster),
+// answered with a "result".
+void BM_ExecuteKeystrokeThroughListener(benchmark::State& state) {
+    PairedPhone setup;
+    qputenv("XDG_STATE_HOME", setup.directory.filePath(QStringLiteral("state")).toUtf8());
+    HubMessage execute = HubMessage::make(HubMessageKind::execute);
+    DeckButton copy;
+    copy.id = QUuid::createUuid();
+    copy.type = HubActionType::keystroke;
+    copy.keys = QStringLiteral("cmd+c");
+    execute.action = copy;
+    for (auto _ : state) {
+        setup.phone.send(execute);
+        const auto result = setup.phone.receive(5s);
+        if (!result.message || result.message->kind != HubMessageKind::result) {
+            state.SkipWithError("no result");
+            break;
+        }
+        setup.keyboard.events.clear();
+    }
+}
+BENCHMARK(BM_ExecuteKeystrokeThroughListener)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Writes back whatever arrives.
 struct EchoServer {

@@ -241,4 +241,26 @@ PhoneClient::PingResult PhoneClient::ping(milliseconds timeout) {
     return result;
 }
 
+PhoneClient::RequestResult PhoneClient::request(const HubMessage& message, HubMessageKind replyKind,
+                                                milliseconds timeout) {
+    const QDeadlineTimer deadline(timeout);
+    RequestResult result;
+    if (auto sent = sendOrFail(m_connection, message); !sent.ok()) {
+        static_cast<PhoneResult&>(result) = sent;
+        return result;
+    }
+    const Reply reply = receiveReply(m_connection, deadline);
+    if (!reply.message) {
+        static_cast<PhoneResult&>(result) = reply.failure;
+    } else if (reply.message->kind == HubMessageKind::error && replyKind != HubMessageKind::error) {
+        static_cast<PhoneResult&>(result) =
+            failure(PhoneError::refusedByCompanion, reply.message->message.value_or(QString()));
+    } else if (reply.message->kind != replyKind) {
+        static_cast<PhoneResult&>(result) = unexpected(*reply.message);
+    } else {
+        result.reply = reply.message;
+    }
+    return result;
+}
+
 }  // namespace kova

@@ -17,6 +17,10 @@ class PhoneClient {
         std::chrono::nanoseconds roundTrip{0};
     };
 
+    struct RequestResult : PhoneResult {
+        std::optional<HubMessage> reply;
+    };
+
     explicit PhoneClient(PhoneConnection& connection);
 
     // Pairs with the code the companion shows; on success identity.token is the new token. A
@@ -27,6 +31,10 @@ class PhoneClient {
     // Proves the stored token: hello, challenge, auth, authOK.
     PhoneResult authenticate(const PhoneIdentity& identity, std::chrono::milliseconds timeout);
     PingResult ping(std::chrono::milliseconds timeout);
+    // Sends `request` and waits for the reply of kind `replyKind` (pushes are skipped); an
+    // "error" reply is refusedByCompanion with its text.
+    RequestResult request(const HubMessage& request, HubMessageKind replyKind,
+                          std::chrono::milliseconds timeout);
 
   private:
     PhoneConnection& m_connection;

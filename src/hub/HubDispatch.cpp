@@ -15,11 +15,21 @@ struct HubListener::Route {
 };
 
 const HubListener::Route* HubListener::routeFor(HubMessageKind kind) {
-    static constexpr std::array<Route, 4> routes{{
+    static constexpr const char* reconnect = "認証されていません。再接続してください";
+    static constexpr const char* notAuthorized = "認証されていません";
+    static constexpr std::array<Route, 12> routes{{
         {HubMessageKind::hello, false, nullptr, &HubListener::handleHello},
         {HubMessageKind::auth, false, nullptr, &HubListener::handleAuth},
         {HubMessageKind::pairSubmit, false, nullptr, &HubListener::handlePairSubmit},
         {HubMessageKind::ping, false, nullptr, &HubListener::handlePing},
+        {HubMessageKind::execute, true, reconnect, &HubListener::handleExecute},
+        {HubMessageKind::typeText, true, notAuthorized, &HubListener::handleTypeText},
+        {HubMessageKind::requestApps, true, notAuthorized, &HubListener::notYetHandled},
+        {HubMessageKind::requestIcon, true, nullptr, &HubListener::notYetHandled},
+        {HubMessageKind::requestFileList, true, notAuthorized, &HubListener::notYetHandled},
+        {HubMessageKind::requestFile, true, notAuthorized, &HubListener::notYetHandled},
+        {HubMessageKind::setSchedule, true, notAuthorized, &HubListener::notYetHandled},
+        {HubMessageKind::settingsDoc, true, nullptr, &HubListener::notYetHandled},
     }};
     for (const Route& route : routes) {
         if (route.kind == kind) {
@@ -46,5 +56,7 @@ void HubListener::handle(const HubMessage& message, Client& client) {
 void HubListener::handlePing(const HubMessage&, Client& client) {
     send(HubMessage::make(HubMessageKind::pong), client);
 }
+
+void HubListener::notYetHandled(const HubMessage&, Client&) {}
 
 }  // namespace kova

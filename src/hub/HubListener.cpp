@@ -22,7 +22,7 @@ HubListener::~HubListener() = default;
 void HubListener::init() {
     m_pairingWindowEnd = QDeadlineTimer(m_services.pairingWindow);
     setPairingCode(makePairingCode());
-    setAccessibilityTrusted(m_services.mayPostKeyEvents && m_services.mayPostKeyEvents());
+    refreshAccessibilityTrust();
     start();
     refreshPairedNames();
 }
@@ -191,6 +191,9 @@ void HubListener::send(const HubMessage& message, Client& client) {
     }
     try {
         socket->write(HubCodec::encodeFrame(message, client.sessionKey));
+        // Hand the frame to the system now rather than at the next turn of the event loop:
+        // the work after a reply (the event log) must not delay it.
+        socket->flush();
     } catch (const HubProtocolError&) {
         // A reply that cannot be sealed is dropped.
     } catch (const JsonError&) {

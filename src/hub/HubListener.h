@@ -21,6 +21,8 @@ class QTimer;
 
 namespace kova {
 
+class AccessibilityTrust;
+class ActionExecutor;
 class PairedDevices;
 class ServiceAdvertiser;
 
@@ -28,7 +30,8 @@ class ServiceAdvertiser;
 struct HubServices {
     PairedDevices* pairedDevices = nullptr;       // required
     ServiceAdvertiser* advertiser = nullptr;      // none: the service is not advertised
-    std::function<bool()> mayPostKeyEvents;       // none: never trusted
+    ActionExecutor* executor = nullptr;           // none: desktop actions are not carried out
+    AccessibilityTrust* trust = nullptr;          // none: never trusted
     QString serviceName = QStringLiteral("Mac");  // the computer's name
     QHostAddress address = QHostAddress::Any;     // where to listen
     quint16 port = 0;                             // 0: a free port chosen by the system
@@ -93,6 +96,9 @@ class HubListener : public QObject {
     // The user's answer to the waiting pairing; nothing happens when none waits.
     void answerPendingPairing(bool allow);
 
+    // One line in the event log (see EventLog).
+    static void appendLog(const QString& text);
+
   Q_SIGNALS:
     void pairingCodeChanged();
     void connectedDeviceNamesChanged();
@@ -124,6 +130,13 @@ class HubListener : public QObject {
     // Dispatch (HubDispatch.cpp).
     void handle(const HubMessage& message, Client& client);
     void handlePing(const HubMessage& message, Client& client);
+    // Kinds whose handling arrives later: routed here, answered with nothing.
+    void notYetHandled(const HubMessage& message, Client& client);
+
+    // Desktop actions (HubActions.cpp).
+    void handleExecute(const HubMessage& message, Client& client);
+    void handleTypeText(const HubMessage& message, Client& client);
+    void refreshAccessibilityTrust();
 
     // Handshake and pairing (HubHandshake.cpp).
     void handleHello(const HubMessage& message, Client& client);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include "protocol/HubAuth.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubCrypto.h"
+#include "actions/ActionExecutor.h"
+#include "hub/EventLog.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeDesktop.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/QtPrinters.h"
 
@@ -26,6 +30,8 @@ class HubFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(directory.isValid());
+        // The event log goes to the scratch folder.
+        qputenv("XDG_STATE_HOME", directory.filePath(QStringLiteral("state")).toUtf8());
         settings = std::make_unique<QSettings>(directory.filePath(QStringLiteral("settings.ini")),
                                                QSettings::IniFormat);
         paired = std::make_unique<PairedDevices>(tokens, *settings);
@@ -33,6 +39,8 @@ class HubFixture : public ::testing::Test {
         services.pairedDevices = paired.get();
         services.serviceName = QStringLiteral("Test Desk");
         services.address = QHostAddress::LocalHost;
+        services.executor = &executor;
+        services.trust = &trust;
         configure(services);
         listener = std::make_unique<HubListener>(services);
         // The user at the desktop answers every pairing request as `user` says.
@@ -133,7 +141,20 @@ class HubFixture : public ::testing::Test {
         return phone;
     }
 
+    QStringList logLines() const {
+        QFile log(EventLog::path());
+        if (!log.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
     QTemporaryDir directory;
+    FakeKeyboardPoster keyboard;
+    FakeAccessibilityTrust trust;
+    FakeWorkspace workspace;
+    FakeShortcutRunner shortcuts;
+    ActionExecutor executor{{&keyboard, &trust, &workspace, &shortcuts}};
     MemoryCredentialStore tokens;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<PairedDevices> paired;

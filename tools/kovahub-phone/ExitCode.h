@@ -15,6 +15,7 @@ enum ExitCode : int {
     exitNotPaired = 6,
     exitTimedOut = 7,
     exitRefused = 8,  // refused by the companion, or a protocol error
+    exitActionFailed = 9,  // the companion answered "result" with ok false
 };
 
 inline ExitCode exitCodeOf(PhoneError error) {

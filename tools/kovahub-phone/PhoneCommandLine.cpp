@@ -24,21 +24,53 @@ std::optional<QString> parseCommand(PhoneCommandLine& line, const QStringList& r
     QCommandLineParser parser;
     const QCommandLineOption code(QStringLiteral("code"), QString(), QStringLiteral("CODE"));
     const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption keys(QStringLiteral("keys"), QString(), QStringLiteral("KEYS"));
+    const QCommandLineOption app(QStringLiteral("app"), QString(), QStringLiteral("ID"));
+    const QCommandLineOption url(QStringLiteral("url"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption shortcut(QStringLiteral("shortcut"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption type(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
     parser.addOption(helpOption);
+    bool takesOnePositional = false;
     if (line.command == u"pair") {
         parser.addOptions({code, name});
+    } else if (line.command == u"press") {
+        parser.addOptions({keys, app, url, shortcut, type});
+        takesOnePositional = true;
+    } else if (line.command == u"type") {
+        takesOnePositional = true;
     } else if (line.command != u"discover" && line.command != u"ping") {
         return QStringLiteral("unknown command \"%1\"").arg(line.command);
     }
     if (!parser.parse(QStringList{QStringLiteral("kovahub-phone")} + rest)) {
         return QStringLiteral("%1 Global options go before the command.").arg(parser.errorText());
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        return QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > (takesOnePositional ? 1 : 0)) {
+        return QStringLiteral("unexpected argument \"%1\"").arg(positional.last());
     }
     if (parser.isSet(helpOption)) {
         line.action = PhoneCommandLine::Action::help;
         return std::nullopt;
+    }
+    if (line.command == u"press") {
+        line.buttonJson = positional.value(0);
+        line.keys = parser.value(keys);
+        line.app = parser.value(app);
+        line.url = parser.value(url);
+        line.shortcut = parser.value(shortcut);
+        line.type = parser.value(type);
+        const bool anyField = parser.isSet(keys) || parser.isSet(app) || parser.isSet(url) ||
+                              parser.isSet(shortcut) || parser.isSet(type);
+        if (line.buttonJson.isEmpty() == !anyField) {
+            return QStringLiteral(
+                "press needs a button as JSON or --keys/--app/--url/--shortcut/--type, not both");
+        }
+    }
+    if (line.command == u"type") {
+        if (positional.isEmpty()) {
+            return QStringLiteral("type needs the text to type");
+        }
+        line.text = positional[0];
     }
     if (line.command == u"pair") {
         line.code = parser.value(code);
@@ -142,6 +174,14 @@ QString PhoneCommandLine::helpText() {
         "                            store this phone's identity and token\n"
         "  ping                      authenticate with the stored token, then measure the\n"
         "                            round trip of a ping\n"
+        "  press BUTTON_JSON         press a deck button given as JSON, for example\n"
+        "                            '{\"type\":\"keystroke\",\"keys\":\"cmd+c\"}' (id, label and\n"
+        "                            symbol may be left out)\n"
+        "  press [--keys KEYS] [--app ID] [--url URL] [--shortcut NAME] [--type TYPE]\n"
+        "                            press a button made of these fields; the type follows\n"
+        "                            from the field unless --type names one (launchApp,\n"
+        "                            keystroke, runShortcut, openURL, clockPanel, ...)\n"
+        "  type TEXT                 type the text on the desktop\n"
         "\n"
         "The identity is kept in $XDG_CONFIG_HOME/kovahub-phone/identity.json (owner only).\n"
         "\n"
@@ -154,7 +194,8 @@ QString PhoneCommandLine::helpText() {
         "  5  wrong pairing code\n"
         "  6  not paired\n"
         "  7  timed out\n"
-        "  8  refused by the companion, or a protocol error");
+        "  8  refused by the companion, or a protocol error\n"
+        "  9  the companion tried the action and reports that it failed\n");
 }
 
 }  // namespace kova

@@ -22,6 +22,14 @@ struct PhoneCommandLine {
     QString command;
     QString code;  // pair
     QString name;  // pair
+    // press: a whole button as JSON, or the fields given one by one
+    QString buttonJson;
+    QString keys;
+    QString app;
+    QString url;
+    QString shortcut;
+    QString type;
+    QString text;  // type
 
     // `arguments` starts with the program name, as QCoreApplication::arguments() does.
     static PhoneCommandLine parse(const QStringList& arguments);

@@ -1,5 +1,7 @@
 #include "PhoneCommands.h"
 
+#include "PhoneButton.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -39,6 +41,12 @@ ExitCode PhoneCommands::run() {
     }
     if (m_line.command == u"pair") {
         return pair();
+    }
+    if (m_line.command == u"press") {
+        return press();
+    }
+    if (m_line.command == u"type") {
+        return type();
     }
     return ping();
 }
@@ -196,7 +204,8 @@ ExitCode PhoneCommands::pair() {
     return exitOk;
 }
 
-ExitCode PhoneCommands::ping() {
+ExitCode PhoneCommands::withSession(
+    const std::function<ExitCode(PhoneClient&, const QString&, quint16)>& work) {
     const auto loaded = m_store.load();
     if (loaded.status == PhoneIdentityStore::Loaded::Status::malformed) {
         return unreadableIdentity(loaded.problem);
@@ -221,23 +230,70 @@ ExitCode PhoneCommands::ping() {
         !result.ok()) {
         return report(result);
     }
-    const auto pong = client.ping(m_line.timeout);
+    const ExitCode code = work(client, endpoint->host, endpoint->port);
     connection.close();
-    if (!pong.ok()) {
-        return report(pong);
+    return code;
+}
+
+ExitCode PhoneCommands::ping() {
+    return withSession([this](PhoneClient& client, const QString& host, quint16 port) {
+        const auto pong = client.ping(m_line.timeout);
+        if (!pong.ok()) {
+            return report(pong);
+        }
+        const double milliseconds =
+            std::chrono::duration<double, std::milli>(pong.roundTrip).count();
+        if (m_output.isJson()) {
+            m_output.json(QJsonObject{{QStringLiteral("host"), host},
+                                      {QStringLiteral("port"), port},
+                                      {QStringLiteral("roundTripMs"), milliseconds}});
+        } else {
+            m_output.text(QStringLiteral("pong from %1 port %2 in %3 ms")
+                              .arg(host)
+                              .arg(port)
+                              .arg(milliseconds, 0, 'f', 3));
+        }
+        return exitOk;
+    });
+}
+
+ExitCode PhoneCommands::press() {
+    QString problem;
+    const auto button = PhoneButton::fromCommandLine(m_line, problem);
+    if (!button) {
+        return m_output.fail(exitUsage, problem);
     }
-    const double milliseconds = std::chrono::duration<double, std::milli>(pong.roundTrip).count();
-    if (m_output.isJson()) {
-        m_output.json(QJsonObject{{QStringLiteral("host"), endpoint->host},
-                                  {QStringLiteral("port"), endpoint->port},
-                                  {QStringLiteral("roundTripMs"), milliseconds}});
-    } else {
-        m_output.text(QStringLiteral("pong from %1 port %2 in %3 ms")
-                          .arg(endpoint->host)
-                          .arg(endpoint->port)
-                          .arg(milliseconds, 0, 'f', 3));
-    }
-    return exitOk;
+    HubMessage request = HubMessage::make(HubMessageKind::execute);
+    request.action = *button;
+    return requestResult(request);
+}
+
+ExitCode PhoneCommands::type() {
+    HubMessage request = HubMessage::make(HubMessageKind::typeText);
+    request.text = m_line.text;
+    return requestResult(request);
+}
+
+ExitCode PhoneCommands::requestResult(const HubMessage& request) {
+    return withSession([this, &request](PhoneClient& client, const QString&, quint16) {
+        const auto answer = client.request(request, HubMessageKind::result, m_line.timeout);
+        if (!answer.ok()) {
+            return report(answer);
+        }
+        const bool ok = answer.reply->ok.value_or(false);
+        const QString message = answer.reply->message.value_or(QString());
+        if (m_output.isJson()) {
+            QJsonObject result{{QStringLiteral("ok"), ok}};
+            if (answer.reply->message) {
+                result.insert(QStringLiteral("message"), message);
+            }
+            m_output.json(result);
+        } else {
+            m_output.text((ok ? QStringLiteral("ok") : QStringLiteral("failed")) +
+                          (message.isEmpty() ? QString() : QStringLiteral(": ") + message));
+        }
+        return ok ? exitOk : exitActionFailed;
+    });
 }
 
 }  // namespace kova

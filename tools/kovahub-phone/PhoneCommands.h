@@ -8,6 +8,7 @@
 #include "ExitCode.h"
 #include "PhoneCommandLine.h"
 #include "PhoneOutput.h"
+#include "client/PhoneClient.h"
 #include "client/PhoneConnection.h"
 #include "client/PhoneIdentityStore.h"
 #include "platform/ServiceBrowser.h"
@@ -34,6 +35,14 @@ class PhoneCommands {
     ExitCode discover();
     ExitCode pair();
     ExitCode ping();
+    ExitCode press();
+    ExitCode type();
+
+    // Loads the identity, connects, authenticates, then runs `work` on the session.
+    ExitCode withSession(const std::function<ExitCode(PhoneClient&, const QString& host,
+                                                      quint16 port)>& work);
+    // Sends one request whose reply is a "result" and reports it.
+    ExitCode requestResult(const HubMessage& request);
 
     // Nothing where no browser is available.
     std::optional<CompanionFinder::Found> findCompanions();

@@ -1,0 +1,254 @@
+#include "actions/ActionExecutor.h"
+
+#include "actions/KeystrokeParser.h"
+#include "platform/AccessibilityTrust.h"
+#include "platform/KeyboardPoster.h"
+#include "platform/ShortcutRunner.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <map>
+
+namespace kova {
+
+namespace {
+
+// Texts go through the localisation lookup keyed by the Japanese text itself.
+QString tr(const char* text) {
+    return QCoreApplication::translate("kova", text);
+}
+
+const char* const accessibilityMessage =
+    "Mac の「システム設定 > プライバシーとセキュリティ > アクセシビリティ」で KOVA.HUB Companion "
+    "を許可してください";
+
+const std::map<QString, int>& mediaKeyCodes() {
+    static const std::map<QString, int> codes{
+        {QStringLiteral("volumeup"), 0},    {QStringLiteral("volumedown"), 1},
+        {QStringLiteral("mute"), 7},        {QStringLiteral("playpause"), 16},
+        {QStringLiteral("nexttrack"), 17},  {QStringLiteral("prevtrack"), 18},
+    };
+    return codes;
+}
+
+// Back on the main thread as a new task, so no caller ever gets its completion re-entrantly.
+void onMainThread(std::function<void()> task) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+}
+
+QString expandedPath(const QString& text) {
+    if (text == u"~") {
+        return QDir::homePath();
+    }
+    if (text.startsWith(QStringLiteral("~/"))) {
+        return QDir::homePath() + text.mid(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+ActionExecutor::ActionExecutor(ActionServices services) : m_services(services) {}
+
+qsizetype ActionExecutor::characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0) {
+        ++count;
+    }
+    return count;
+}
+
+void ActionExecutor::execute(const DeckButton& button, const Completion& completion) {
+    switch (button.type) {
+    case HubActionType::launchApp:
+        launchApp(button.bundleId, completion);
+        return;
+    case HubActionType::keystroke:
+        completion(sendKeystroke(button.keys));
+        return;
+    case HubActionType::runShortcut:
+        runShortcut(button.shortcutName, completion);
+        return;
+    case HubActionType::openURL:
+        openURL(button.url, completion);
+        return;
+    case HubActionType::typeText:
+        completion(ExecutionResult::failure(
+            tr("内部エラー: テキスト送信はこの経路では実行されません")));
+        return;
+    case HubActionType::runScript:  // the dispatcher sends scripts to the script runner
+    case HubActionType::openMobileApp:
+    case HubActionType::runIOSShortcut:
+    case HubActionType::clockDigital:
+    case HubActionType::clockAnalog:
+    case HubActionType::dateToday:
+    case HubActionType::clockPanel:
+        break;
+    }
+    completion(ExecutionResult::failure(tr("この操作は iPhone 側で実行されます")));
+}
+
+void ActionExecutor::launchApp(const std::optional<QString>& bundleId,
+                               const Completion& completion) {
+    if (!bundleId) {
+        completion(ExecutionResult::failure(tr("アプリが見つかりません（未設定）")));
+        return;
+    }
+    if (bundleId->isEmpty() || !m_services.workspace->hasApplication(*bundleId)) {
+        completion(ExecutionResult::failure(tr("アプリが見つかりません（") + *bundleId +
+                                            tr("）")));
+        return;
+    }
+    m_services.workspace->launchApplication(
+        *bundleId, [completion](const std::optional<QString>& error) {
+            completion(error ? ExecutionResult::failure(tr("起動に失敗しました: ") + *error)
+                             : ExecutionResult::success());
+        });
+}
+
+std::optional<ExecutionResult> ActionExecutor::refuseWithoutTrust() {
+    if (m_services.trust->isTrusted()) {
+        return std::nullopt;
+    }
+    m_services.trust->prompt();
+    return ExecutionResult::failure(tr(accessibilityMessage));
+}
+
+ExecutionResult ActionExecutor::sendKeystroke(const std::optional<QString>& keys) {
+    if (!keys || keys->isEmpty()) {
+        return ExecutionResult::failure(tr("キーが設定されていません"));
+    }
+    if (auto refusal = refuseWithoutTrust()) {
+        return *refusal;
+    }
+    const QStringList pieces = keys->toLower().split(u' ', Qt::SkipEmptyParts);
+    if (pieces.isEmpty()) {
+        return ExecutionResult::success();
+    }
+    const bool allMedia = std::all_of(pieces.cbegin(), pieces.cend(), [](const QString& piece) {
+        return mediaKeyCodes().count(piece) > 0;
+    });
+    return allMedia ? sendMediaKeys(pieces) : sendStrokes(*keys);
+}
+
+ExecutionResult ActionExecutor::sendMediaKeys(const QStringList& names) {
+    KeyboardPoster& keyboard = *m_services.keyboard;
+    for (const QString& name : names) {
+        const int code = mediaKeyCodes().at(name);
+        // A media event that cannot be made is skipped without a word.
+        (void)keyboard.postMediaKey(code, true);
+        (void)keyboard.postMediaKey(code, false);
+        if (names.size() > 1) {
+            keyboard.pause(strokePause);
+        }
+    }
+    return ExecutionResult::success();
+}
+
+ExecutionResult ActionExecutor::sendStrokes(const QString& keys) {
+    const auto strokes = KeystrokeParser::parseSequence(keys);
+    if (!strokes) {
+        return ExecutionResult::failure(tr("キー指定を解釈できません（") + keys + tr("）"));
+    }
+    KeyboardPoster& keyboard = *m_services.keyboard;
+    for (qsizetype i = 0; i < strokes->size(); ++i) {
+        const Stroke& stroke = strokes->at(i);
+        const bool posted =
+            stroke.isModifierOnly
+                ? keyboard.postModifier(stroke.keyCode, true) &&
+                      keyboard.postModifier(stroke.keyCode, false)
+                : keyboard.postKey(stroke.keyCode, stroke.flags, true) &&
+                      keyboard.postKey(stroke.keyCode, stroke.flags, false);
+        if (!posted) {
+            return ExecutionResult::failure(tr("キーイベントを作成できません"));
+        }
+        if (i + 1 < strokes->size()) {
+            keyboard.pause(strokePause);
+        }
+    }
+    return ExecutionResult::success();
+}
+
+void ActionExecutor::runShortcut(const std::optional<QString>& name,
+                                 const Completion& completion) {
+    if (!name || name->isEmpty()) {
+        completion(ExecutionResult::failure(tr("ショートカット名が設定されていません")));
+        return;
+    }
+    ShortcutRunner* runner = m_services.shortcuts;
+    QThreadPool::globalInstance()->start([runner, name = *name, completion] {
+        const ShortcutRunner::Run run = runner->run(name);
+        ExecutionResult result = ExecutionResult::success();
+        if (!run.started) {
+            result = ExecutionResult::failure(tr("ショートカットを実行できません: ") + run.startError);
+        } else if (run.exitStatus != 0) {
+            // Error output that is not valid UTF-8 counts as none.
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString errorText = QString(decoder.decode(run.errorOutput)).trimmed();
+            result = ExecutionResult::failure(
+                !decoder.hasError() && !errorText.isEmpty()
+                    ? errorText
+                    : tr("ショートカット「") + name + tr("」の実行に失敗しました"));
+        }
+        onMainThread([completion, result] { completion(result); });
+    });
+}
+
+void ActionExecutor::openURL(const std::optional<QString>& text, const Completion& completion) {
+    if (!text || text->isEmpty()) {
+        completion(ExecutionResult::failure(tr("URL が設定されていません")));
+        return;
+    }
+    QUrl target;
+    if (text->startsWith(u'/') || text->startsWith(u'~')) {
+        const QString path = expandedPath(*text);
+        if (!QFileInfo::exists(path)) {
+            completion(ExecutionResult::failure(tr("ファイルが見つかりません（") + *text + tr("）")));
+            return;
+        }
+        target = QUrl::fromLocalFile(path);
+    } else {
+        target = QUrl(*text, QUrl::StrictMode);
+        if (!target.isValid()) {
+            completion(ExecutionResult::failure(tr("URL を解釈できません（") + *text + tr("）")));
+            return;
+        }
+    }
+    m_services.workspace->open(target, [completion](const std::optional<QString>& error) {
+        completion(error ? ExecutionResult::failure(tr("開けませんでした: ") + *error)
+                         : ExecutionResult::success());
+    });
+}
+
+ExecutionResult ActionExecutor::typeText(const std::optional<QString>& text) {
+    if (!text || text->isEmpty()) {
+        return ExecutionResult::failure(tr("テキストがありません"));
+    }
+    const qsizetype count = characterCount(*text);
+    if (count > typedTextLimit) {
+        return ExecutionResult::failure(tr("5000 字を超えるテキストは送れません"));
+    }
+    if (auto refusal = refuseWithoutTrust()) {
+        return *refusal;
+    }
+    KeyboardPoster& keyboard = *m_services.keyboard;
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text->utf16()),
+                                    static_cast<std::size_t>(text->size()));
+    for (std::size_t start = 0; start < units.size(); start += textChunkUnits) {
+        if (!keyboard.postText(units.substr(start, textChunkUnits))) {
+            return ExecutionResult::failure(tr("キーイベントを作成できません"));
+        }
+        keyboard.pause(textChunkPause);
+    }
+    return ExecutionResult::success(QString::number(count) + tr(" 字を送信しました"));
+}
+
+}  // namespace kova

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace kova::EventLog {
+
+// $XDG_STATE_HOME/KOVAHubCompanion/KOVAHubCompanion.log ($HOME/.local/state when the variable
+// is not set), read anew on every call.
+QString path();
+
+// Appends one line: the UTC time in ISO 8601 with whole seconds ("2025-01-31T09:15:02Z"), a
+// space, the text, a line feed. Opens and closes the file each time, so the user may read or
+// delete it between entries; the folder is made (0700) when missing. Failures lose the entry
+// without a word.
+void append(const QString& text);
+
+}  // namespace kova::EventLog

@@ -1,0 +1,85 @@
+// Button presses and typed text from an authorized phone: carried out by the action executor,
+// answered with a "result", and written to the event log.
+#include "actions/ActionExecutor.h"
+#include "hub/EventLog.h"
+#include "hub/HubListener.h"
+#include "platform/AccessibilityTrust.h"
+
+#include <QCoreApplication>
+
+namespace kova {
+
+namespace {
+
+QString outcome(const ExecutionResult& result) {
+    return result.ok ? QStringLiteral("ok") : QStringLiteral("NG: ") + result.message.value_or(QString());
+}
+
+// The first parameter the button has, which says what it acted on.
+QString targetOf(const DeckButton& button) {
+    for (const auto* field : {&button.bundleId, &button.keys, &button.url, &button.shortcutName}) {
+        if (*field) {
+            return **field;
+        }
+    }
+    return QStringLiteral("-");
+}
+
+}  // namespace
+
+void HubListener::appendLog(const QString& text) {
+    EventLog::append(text);
+}
+
+void HubListener::refreshAccessibilityTrust() {
+    setAccessibilityTrusted(m_services.trust != nullptr && m_services.trust->isTrusted());
+}
+
+void HubListener::handleExecute(const HubMessage& message, Client& client) {
+    if (!message.action) {
+        send(HubMessage::result(false, QCoreApplication::translate("kova", "アクションがありません")),
+             client);
+        return;
+    }
+    const DeckButton button = *message.action;
+    if (button.type == HubActionType::runScript) {
+        notYetHandled(message, client);
+        return;
+    }
+    if (m_services.executor == nullptr) {
+        return;
+    }
+    const QPointer<HubListener> self(this);
+    const std::weak_ptr<Client> requester = clientFor(client.connection);
+    m_services.executor->execute(button, [self, requester, button](const ExecutionResult& result) {
+        // Always a new main-thread task, whether the executor answered at once or later.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, requester, button, result] {
+                if (!self) {
+                    return;
+                }
+                self->refreshAccessibilityTrust();
+                if (const auto client = requester.lock()) {
+                    self->send(HubMessage::result(result.ok, result.message), *client);
+                }
+                appendLog(QStringLiteral("execute ") + rawValue(button.type) + u' ' +
+                          targetOf(button) + QStringLiteral(" → ") + outcome(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HubListener::handleTypeText(const HubMessage& message, Client& client) {
+    if (m_services.executor == nullptr) {
+        return;
+    }
+    const ExecutionResult result = m_services.executor->typeText(message.text);
+    refreshAccessibilityTrust();
+    send(HubMessage::result(result.ok, result.message), client);
+    const qsizetype count = message.text ? ActionExecutor::characterCount(*message.text) : 0;
+    appendLog(QStringLiteral("typeText ") + QString::number(count) +
+              QString::fromUtf8(" 字 → ") + outcome(result));
+}
+
+}  // namespace kova

@@ -1,0 +1,166 @@
+#include "HubFixture.h"
+
+#include <QRegularExpression>
+
+namespace kova {
+namespace {
+
+using Status = PhoneConnection::Received::Status;
+
+class HubActions : public HubFixture {
+protected:
+    PhoneConnection& authorizedPhone() {
+        PhoneConnection& phone = connectPhone();
+        pair(phone, QStringLiteral("A"), QStringLiteral("Aya"));
+        return phone;
+    }
+
+    static HubMessage execute(const std::optional<DeckButton>& button) {
+        HubMessage message = HubMessage::make(HubMessageKind::execute);
+        message.action = button;
+        return message;
+    }
+
+    static DeckButton button(HubActionType type) {
+        DeckButton b;
+        b.id = QUuid::createUuid();
+        b.type = type;
+        b.label = QStringLiteral("label");
+        b.symbol = QStringLiteral("star");
+        return b;
+    }
+
+    static HubMessage typeText(const std::optional<QString>& text) {
+        HubMessage message = HubMessage::make(HubMessageKind::typeText);
+        message.text = text;
+        return message;
+    }
+
+    // The log lines without their time stamps.
+    QStringList loggedEvents() const {
+        QStringList events;
+        for (const QString& line : logLines()) {
+            events << line.section(u' ', 1);
+        }
+        return events;
+    }
+};
+
+TEST_F(HubActions, UnauthorizedRequestsGetTheirRefusalsOrNothing) {
+    PhoneConnection& phone = connectPhone();
+    phone.send(execute(button(HubActionType::keystroke)));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message,
+              QStringLiteral("認証されていません。再接続してください"));
+    phone.send(typeText(QStringLiteral("hi")));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message, QStringLiteral("認証されていません"));
+    for (HubMessageKind kind : {HubMessageKind::requestApps, HubMessageKind::requestFileList,
+                                HubMessageKind::requestFile, HubMessageKind::setSchedule}) {
+        phone.send(HubMessage::make(kind));
+        EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message,
+                  QStringLiteral("認証されていません"));
+    }
+    phone.send(HubMessage::make(HubMessageKind::requestIcon));
+    phone.send(HubMessage::make(HubMessageKind::settingsDoc));
+    EXPECT_EQ(phone.receive(200ms).status, Status::timedOut);
+    EXPECT_TRUE(keyboard.events.isEmpty());
+    EXPECT_TRUE(logLines().isEmpty());
+}
+
+TEST_F(HubActions, KeystrokeIsPostedAnsweredAndLogged) {
+    PhoneConnection& phone = authorizedPhone();
+    DeckButton copy = button(HubActionType::keystroke);
+    copy.keys = QStringLiteral("cmd+c");
+    phone.send(execute(copy));
+    const HubMessage result = expectMessage(phone, HubMessageKind::result);
+    EXPECT_EQ(result.ok, true);
+    EXPECT_FALSE(result.message);
+    EXPECT_EQ(keyboard.events, (QStringList{QStringLiteral("key 8 0x100000 down"),
+                                            QStringLiteral("key 8 0x100000 up")}));
+    EXPECT_EQ(loggedEvents(), QStringList{QStringLiteral("execute keystroke cmd+c → ok")});
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ execute "));
+    EXPECT_TRUE(stamp.match(logLines().value(0)).hasMatch()) << logLines().value(0).toStdString();
+}
+
+TEST_F(HubActions, ExecuteWithoutActionIsAFailedResult) {
+    PhoneConnection& phone = authorizedPhone();
+    phone.send(execute(std::nullopt));
+    const HubMessage result = expectMessage(phone, HubMessageKind::result);
+    EXPECT_EQ(result.ok, false);
+    EXPECT_EQ(result.message, QStringLiteral("アクションがありません"));
+}
+
+TEST_F(HubActions, PhoneSideButtonIsRefusedAndLoggedWithADash) {
+    PhoneConnection& phone = authorizedPhone();
+    phone.send(execute(button(HubActionType::clockPanel)));
+    const HubMessage result = expectMessage(phone, HubMessageKind::result);
+    EXPECT_EQ(result.ok, false);
+    EXPECT_EQ(result.message, QStringLiteral("この操作は iPhone 側で実行されます"));
+    EXPECT_EQ(loggedEvents(),
+              QStringList{QStringLiteral("execute clockPanel - → NG: この操作は iPhone 側で実行されます")});
+}
+
+TEST_F(HubActions, ShortcutWithoutANameStartsNothing) {
+    PhoneConnection& phone = authorizedPhone();
+    DeckButton shortcut = button(HubActionType::runShortcut);
+    shortcut.shortcutName = QString();
+    phone.send(execute(shortcut));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::result).message,
+              QStringLiteral("ショートカット名が設定されていません"));
+    EXPECT_TRUE(shortcuts.names.isEmpty());
+}
+
+TEST_F(HubActions, LaterAnswersAreSentWhenTheyCome) {
+    workspace.applications = {QStringLiteral("org.gnome.Nautilus")};
+    PhoneConnection& phone = authorizedPhone();
+    DeckButton files = button(HubActionType::launchApp);
+    files.bundleId = QStringLiteral("org.gnome.Nautilus");
+    phone.send(execute(files));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::result).ok, true);
+    EXPECT_EQ(workspace.launched, QStringList{QStringLiteral("org.gnome.Nautilus")});
+    EXPECT_EQ(loggedEvents(), QStringList{QStringLiteral("execute launchApp org.gnome.Nautilus → ok")});
+}
+
+TEST_F(HubActions, TypedTextIsAnsweredWithItsCountAndLogged) {
+    PhoneConnection& phone = authorizedPhone();
+    phone.send(typeText(QStringLiteral("こんにちは")));
+    const HubMessage result = expectMessage(phone, HubMessageKind::result);
+    EXPECT_EQ(result.ok, true);
+    EXPECT_EQ(result.message, QStringLiteral("5 字を送信しました"));
+    phone.send(typeText(std::nullopt));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::result).message, QStringLiteral("テキストがありません"));
+    EXPECT_EQ(loggedEvents(), (QStringList{QStringLiteral("typeText 5 字 → ok"),
+                                           QStringLiteral("typeText 0 字 → NG: テキストがありません")}));
+}
+
+TEST_F(HubActions, OverlongTextPostsNothing) {
+    PhoneConnection& phone = authorizedPhone();
+    phone.send(typeText(QString(5001, u'x')));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::result).message,
+              QStringLiteral("5000 字を超えるテキストは送れません"));
+    EXPECT_TRUE(keyboard.events.isEmpty());
+}
+
+TEST_F(HubActions, TrustIsRefreshedAfterEveryAction) {
+    PhoneConnection& phone = authorizedPhone();
+    EXPECT_TRUE(listener->accessibilityTrusted());
+    trust.trusted = false;
+    DeckButton copy = button(HubActionType::keystroke);
+    copy.keys = QStringLiteral("cmd+c");
+    phone.send(execute(copy));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::result).ok, false);
+    EXPECT_FALSE(listener->accessibilityTrusted());
+    EXPECT_EQ(trust.prompts, 1);
+}
+
+TEST_F(HubActions, KindsHandledLaterAndPhoneSentResultsGetNoReply) {
+    PhoneConnection& phone = authorizedPhone();
+    phone.send(HubMessage::result(true));
+    phone.send(HubMessage::make(HubMessageKind::requestApps));
+    DeckButton script = button(HubActionType::runScript);
+    script.scriptPath = QStringLiteral("/home/a/b.sh");
+    phone.send(execute(script));
+    EXPECT_EQ(phone.receive(200ms).status, Status::timedOut);
+}
+
+}  // namespace
+}  // namespace kova

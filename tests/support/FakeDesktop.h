@@ -1,0 +1,113 @@
+#pragma once
+
+// Stand-ins for the desktop services, for unit tests of what is built on them: they record
+// what they are asked to do, and answer as the test says. The real ones are tested against
+// Xvfb, GIO and real processes.
+#include "platform/AccessibilityTrust.h"
+#include "platform/KeyboardPoster.h"
+#include "platform/ShortcutRunner.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QStringList>
+
+#include <mutex>
+
+namespace kova {
+
+// Records every post and pause as a line: "key 21 0x120000 down", "modifier 59 up",
+// "media 16 down", "text 日本語", "pause 120".
+class FakeKeyboardPoster : public KeyboardPoster {
+public:
+    bool postKey(quint16 keyCode, quint64 flags, bool keyDown) override {
+        return record(QStringLiteral("key %1 0x%2 %3")
+                          .arg(keyCode)
+                          .arg(flags, 0, 16)
+                          .arg(keyDown ? QStringLiteral("down") : QStringLiteral("up")));
+    }
+    bool postModifier(quint16 keyCode, bool keyDown) override {
+        return record(QStringLiteral("modifier %1 %2")
+                          .arg(keyCode)
+                          .arg(keyDown ? QStringLiteral("down") : QStringLiteral("up")));
+    }
+    bool postMediaKey(int code, bool keyDown) override {
+        return record(QStringLiteral("media %1 %2")
+                          .arg(code)
+                          .arg(keyDown ? QStringLiteral("down") : QStringLiteral("up")));
+    }
+    bool postText(std::u16string_view chunk) override {
+        // The raw code units, half surrogate pairs included.
+        return record(QStringLiteral("text ") +
+                      QString(reinterpret_cast<const QChar*>(chunk.data()),
+                              static_cast<qsizetype>(chunk.size())));
+    }
+    void pause(std::chrono::milliseconds duration) override {
+        events << QStringLiteral("pause %1").arg(duration.count());
+    }
+
+    QStringList events;
+    int postsBeforeFailure = -1;  // -1: never fail
+
+private:
+    bool record(const QString& event) {
+        if (postsBeforeFailure == 0) {
+            return false;
+        }
+        if (postsBeforeFailure > 0) {
+            --postsBeforeFailure;
+        }
+        events << event;
+        return true;
+    }
+};
+
+class FakeAccessibilityTrust : public AccessibilityTrust {
+public:
+    bool isTrusted() override { return trusted; }
+    void prompt() override { ++prompts; }
+
+    bool trusted = true;
+    int prompts = 0;
+};
+
+// Answers on the main thread as a new task, as the real workspace does.
+class FakeWorkspace : public Workspace {
+public:
+    bool hasApplication(const QString& bundleId) override { return applications.contains(bundleId); }
+    void launchApplication(const QString& bundleId, Done done) override {
+        launched << bundleId;
+        answer(std::move(done));
+    }
+    void open(const QUrl& target, Done done) override {
+        opened << target;
+        answer(std::move(done));
+    }
+
+    QSet<QString> applications;
+    QStringList launched;
+    QList<QUrl> opened;
+    std::optional<QString> error;  // what every launch and open answers
+
+private:
+    void answer(Done done) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done), error = error] { done(error); },
+            Qt::QueuedConnection);
+    }
+};
+
+class FakeShortcutRunner : public ShortcutRunner {
+public:
+    Run run(const QString& name) override {
+        std::lock_guard lock(mutex);
+        names << name;
+        return answer;
+    }
+
+    std::mutex mutex;
+    QStringList names;
+    Run answer{true, {}, 0, {}};
+};
+
+}  // namespace kova
