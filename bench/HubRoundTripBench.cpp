@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "actions/ActionExecutor.h"
 #include "client/PhoneConnection.h"
 #include "hub/HubListener.h"
 #include "hub/PairedDevices.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubCrypto.h"
-#include "actions/ActionExecutor.h"
 #include "support/FakeDesktop.h"
 #include "support/MemoryCredentialStore.h"
 

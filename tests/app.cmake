@@ -7,10 +7,11 @@ target_link_libraries(kova_app_tests PRIVATE kova_app kova_client kova_test_supp
                                              Qt6::Network GTest::gtest kova_warnings)
 target_compile_definitions(kova_app_tests PRIVATE
     KOVA_COMPANION_PATH="$<TARGET_FILE:kovahub-companion>"
-    KOVA_PHONE_PATH="$<TARGET_FILE:kovahub-phone>")
-add_dependencies(kova_app_tests kovahub-companion kovahub-phone)
+    KOVA_PHONE_PATH="$<TARGET_FILE:kovahub-phone>"
+    KOVA_KEY_RECORDER_PATH="${KOVA_KEY_RECORDER}")
+add_dependencies(kova_app_tests kovahub-companion kovahub-phone kova_key_recorder)
 
-set(kova_app_fixture_tests "*SecretService*:*Discovers*")
+set(kova_app_fixture_tests "*SecretService*:*Discovers*:CompanionDesktop.*")
 add_test(NAME app.endToEnd
          COMMAND kova_app_tests --gtest_filter=-${kova_app_fixture_tests})
 add_test(NAME app.secretService
@@ -18,5 +19,7 @@ add_test(NAME app.secretService
                  --gtest_filter=*SecretService*)
 add_test(NAME app.discovery
          COMMAND ${KOVA_WITH_AVAHI} $<TARGET_FILE:kova_app_tests> --gtest_filter=*Discovers*)
-set_tests_properties(app.endToEnd app.secretService app.discovery PROPERTIES
+add_test(NAME app.desktop
+         COMMAND ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_app_tests> --gtest_filter=CompanionDesktop.*)
+set_tests_properties(app.endToEnd app.secretService app.discovery app.desktop PROPERTIES
     LABELS app SKIP_RETURN_CODE 77 TIMEOUT 180)

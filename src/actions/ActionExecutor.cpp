@@ -1,10 +1,6 @@
 #include "actions/ActionExecutor.h"
 
-#include "actions/KeystrokeParser.h"
-#include "platform/AccessibilityTrust.h"
-#include "platform/KeyboardPoster.h"
-#include "platform/ShortcutRunner.h"
-#include "platform/Workspace.h"
+#include <map>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +10,11 @@
 #include <QThreadPool>
 #include <QUrl>
 
-#include <map>
+#include "actions/KeystrokeParser.h"
+#include "platform/AccessibilityTrust.h"
+#include "platform/KeyboardPoster.h"
+#include "platform/ShortcutRunner.h"
+#include "platform/Workspace.h"
 
 namespace kova {
 
@@ -31,9 +31,9 @@ const char* const accessibilityMessage =
 
 const std::map<QString, int>& mediaKeyCodes() {
     static const std::map<QString, int> codes{
-        {QStringLiteral("volumeup"), 0},    {QStringLiteral("volumedown"), 1},
-        {QStringLiteral("mute"), 7},        {QStringLiteral("playpause"), 16},
-        {QStringLiteral("nexttrack"), 17},  {QStringLiteral("prevtrack"), 18},
+        {QStringLiteral("volumeup"), 0},   {QStringLiteral("volumedown"), 1},
+        {QStringLiteral("mute"), 7},       {QStringLiteral("playpause"), 16},
+        {QStringLiteral("nexttrack"), 17}, {QStringLiteral("prevtrack"), 18},
     };
     return codes;
 }
@@ -68,30 +68,30 @@ qsizetype ActionExecutor::characterCount(const QString& text) {
 
 void ActionExecutor::execute(const DeckButton& button, const Completion& completion) {
     switch (button.type) {
-    case HubActionType::launchApp:
-        launchApp(button.bundleId, completion);
-        return;
-    case HubActionType::keystroke:
-        completion(sendKeystroke(button.keys));
-        return;
-    case HubActionType::runShortcut:
-        runShortcut(button.shortcutName, completion);
-        return;
-    case HubActionType::openURL:
-        openURL(button.url, completion);
-        return;
-    case HubActionType::typeText:
-        completion(ExecutionResult::failure(
-            tr("内部エラー: テキスト送信はこの経路では実行されません")));
-        return;
-    case HubActionType::runScript:  // the dispatcher sends scripts to the script runner
-    case HubActionType::openMobileApp:
-    case HubActionType::runIOSShortcut:
-    case HubActionType::clockDigital:
-    case HubActionType::clockAnalog:
-    case HubActionType::dateToday:
-    case HubActionType::clockPanel:
-        break;
+        case HubActionType::launchApp:
+            launchApp(button.bundleId, completion);
+            return;
+        case HubActionType::keystroke:
+            completion(sendKeystroke(button.keys));
+            return;
+        case HubActionType::runShortcut:
+            runShortcut(button.shortcutName, completion);
+            return;
+        case HubActionType::openURL:
+            openURL(button.url, completion);
+            return;
+        case HubActionType::typeText:
+            completion(ExecutionResult::failure(
+                tr("内部エラー: テキスト送信はこの経路では実行されません")));
+            return;
+        case HubActionType::runScript:  // the dispatcher sends scripts to the script runner
+        case HubActionType::openMobileApp:
+        case HubActionType::runIOSShortcut:
+        case HubActionType::clockDigital:
+        case HubActionType::clockAnalog:
+        case HubActionType::dateToday:
+        case HubActionType::clockPanel:
+            break;
     }
     completion(ExecutionResult::failure(tr("この操作は iPhone 側で実行されます")));
 }
@@ -103,8 +103,7 @@ void ActionExecutor::launchApp(const std::optional<QString>& bundleId,
         return;
     }
     if (bundleId->isEmpty() || !m_services.workspace->hasApplication(*bundleId)) {
-        completion(ExecutionResult::failure(tr("アプリが見つかりません（") + *bundleId +
-                                            tr("）")));
+        completion(ExecutionResult::failure(tr("アプリが見つかりません（") + *bundleId + tr("）")));
         return;
     }
     m_services.workspace->launchApplication(
@@ -161,12 +160,11 @@ ExecutionResult ActionExecutor::sendStrokes(const QString& keys) {
     KeyboardPoster& keyboard = *m_services.keyboard;
     for (qsizetype i = 0; i < strokes->size(); ++i) {
         const Stroke& stroke = strokes->at(i);
-        const bool posted =
-            stroke.isModifierOnly
-                ? keyboard.postModifier(stroke.keyCode, true) &&
-                      keyboard.postModifier(stroke.keyCode, false)
-                : keyboard.postKey(stroke.keyCode, stroke.flags, true) &&
-                      keyboard.postKey(stroke.keyCode, stroke.flags, false);
+        const bool posted = stroke.isModifierOnly
+                                ? keyboard.postModifier(stroke.keyCode, true) &&
+                                      keyboard.postModifier(stroke.keyCode, false)
+                                : keyboard.postKey(stroke.keyCode, stroke.flags, true) &&
+                                      keyboard.postKey(stroke.keyCode, stroke.flags, false);
         if (!posted) {
             return ExecutionResult::failure(tr("キーイベントを作成できません"));
         }
@@ -177,8 +175,7 @@ ExecutionResult ActionExecutor::sendStrokes(const QString& keys) {
     return ExecutionResult::success();
 }
 
-void ActionExecutor::runShortcut(const std::optional<QString>& name,
-                                 const Completion& completion) {
+void ActionExecutor::runShortcut(const std::optional<QString>& name, const Completion& completion) {
     if (!name || name->isEmpty()) {
         completion(ExecutionResult::failure(tr("ショートカット名が設定されていません")));
         return;
@@ -188,15 +185,16 @@ void ActionExecutor::runShortcut(const std::optional<QString>& name,
         const ShortcutRunner::Run run = runner->run(name);
         ExecutionResult result = ExecutionResult::success();
         if (!run.started) {
-            result = ExecutionResult::failure(tr("ショートカットを実行できません: ") + run.startError);
+            result =
+                ExecutionResult::failure(tr("ショートカットを実行できません: ") + run.startError);
         } else if (run.exitStatus != 0) {
             // Error output that is not valid UTF-8 counts as none.
             QStringDecoder decoder(QStringDecoder::Utf8);
             const QString errorText = QString(decoder.decode(run.errorOutput)).trimmed();
-            result = ExecutionResult::failure(
-                !decoder.hasError() && !errorText.isEmpty()
-                    ? errorText
-                    : tr("ショートカット「") + name + tr("」の実行に失敗しました"));
+            result = ExecutionResult::failure(!decoder.hasError() && !errorText.isEmpty()
+                                                  ? errorText
+                                                  : tr("ショートカット「") + name +
+                                                        tr("」の実行に失敗しました"));
         }
         onMainThread([completion, result] { completion(result); });
     });
@@ -211,7 +209,8 @@ void ActionExecutor::openURL(const std::optional<QString>& text, const Completio
     if (text->startsWith(u'/') || text->startsWith(u'~')) {
         const QString path = expandedPath(*text);
         if (!QFileInfo::exists(path)) {
-            completion(ExecutionResult::failure(tr("ファイルが見つかりません（") + *text + tr("）")));
+            completion(
+                ExecutionResult::failure(tr("ファイルが見つかりません（") + *text + tr("）")));
             return;
         }
         target = QUrl::fromLocalFile(path);

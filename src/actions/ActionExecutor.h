@@ -1,13 +1,13 @@
 #pragma once
 
-#include "actions/ExecutionResult.h"
-#include "model/DeckButton.h"
-
-#include <QString>
-
 #include <chrono>
 #include <functional>
 #include <optional>
+
+#include <QString>
+
+#include "actions/ExecutionResult.h"
+#include "model/DeckButton.h"
 
 namespace kova {
 
@@ -27,7 +27,7 @@ struct ActionServices {
 // an ExecutionResult, delivered exactly once — before the call returns for refusals and
 // missing parameters, later on the main thread for launching, opening and shortcuts.
 class ActionExecutor {
-public:
+  public:
     using Completion = std::function<void(const ExecutionResult&)>;
 
     static constexpr int typedTextLimit = 5000;  // user-perceived characters
@@ -51,7 +51,7 @@ public:
     // The number of user-perceived characters (grapheme clusters) of `text`.
     static qsizetype characterCount(const QString& text);
 
-private:
+  private:
     std::optional<ExecutionResult> refuseWithoutTrust();
     ExecutionResult sendMediaKeys(const QStringList& names);
     ExecutionResult sendStrokes(const QString& keys);

@@ -5,6 +5,10 @@
 #include "platform/linux/AvahiServiceAdvertiser.h"
 #include "platform/linux/ComputerName.h"
 #include "platform/linux/CredentialStoreChooser.h"
+#include "platform/linux/GioWorkspace.h"
+#include "platform/linux/ProcessShortcutRunner.h"
+#include "platform/linux/X11AccessibilityTrust.h"
+#include "platform/linux/X11KeyboardPoster.h"
 
 namespace kova {
 
@@ -35,6 +39,13 @@ CompanionServices CompanionServices::open() {
     services.pairedDevices->migrate();
     services.advertiser = std::make_unique<AvahiServiceAdvertiser>();
     services.computerName = kova::computerName();
+    services.keyboard = std::make_unique<X11KeyboardPoster>();
+    services.trust = std::make_unique<X11AccessibilityTrust>();
+    services.workspace = std::make_unique<GioWorkspace>();
+    services.shortcuts = std::make_unique<ProcessShortcutRunner>();
+    services.executor = std::make_unique<ActionExecutor>(
+        ActionServices{services.keyboard.get(), services.trust.get(), services.workspace.get(),
+                       services.shortcuts.get()});
     return services;
 }
 

@@ -5,9 +5,14 @@
 #include <QSettings>
 #include <QString>
 
+#include "actions/ActionExecutor.h"
 #include "hub/PairedDevices.h"
+#include "platform/AccessibilityTrust.h"
 #include "platform/CredentialStore.h"
+#include "platform/KeyboardPoster.h"
 #include "platform/ServiceAdvertiser.h"
+#include "platform/ShortcutRunner.h"
+#include "platform/Workspace.h"
 
 namespace kova {
 
@@ -18,11 +23,17 @@ struct CompanionServices {
     std::unique_ptr<CredentialStore> previousTokenStore;
     std::unique_ptr<PairedDevices> pairedDevices;
     std::unique_ptr<ServiceAdvertiser> advertiser;
+    std::unique_ptr<KeyboardPoster> keyboard;
+    std::unique_ptr<AccessibilityTrust> trust;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<ShortcutRunner> shortcuts;
+    std::unique_ptr<ActionExecutor> executor;
     QString tokenStoreDescription;  // where the tokens are kept, and why there
     QString computerName;
 
     // Opens the user defaults, the credential store (the Secret Service, or a 0600 file
-    // when none answers in time), moves an old token table over, and makes the advertiser.
+    // when none answers in time), moves an old token table over, and makes the advertiser
+    // and the desktop services the buttons act through (X11, GIO, the shortcuts program).
     static CompanionServices open();
 };
 

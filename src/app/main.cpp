@@ -22,6 +22,8 @@ int runHeadless(const CompanionOptions& options) {
     hubServices.pairedDevices = services.pairedDevices.get();
     hubServices.advertiser = services.advertiser.get();
     hubServices.serviceName = services.computerName;
+    hubServices.executor = services.executor.get();
+    hubServices.trust = services.trust.get();
     hubServices.port = options.port;
     hubServices.pairingWindow = std::chrono::seconds(options.pairingWindowSeconds);
     HubListener listener(hubServices);

@@ -25,8 +25,8 @@ bool ensureFolder(const QString& folder) {
     if (!QDir().mkpath(folder)) {
         return false;
     }
-    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner);
+    return QFile::setPermissions(
+        folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 }  // namespace

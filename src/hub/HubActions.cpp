@@ -1,18 +1,19 @@
 // Button presses and typed text from an authorized phone: carried out by the action executor,
 // answered with a "result", and written to the event log.
+#include <QCoreApplication>
+
 #include "actions/ActionExecutor.h"
 #include "hub/EventLog.h"
 #include "hub/HubListener.h"
 #include "platform/AccessibilityTrust.h"
-
-#include <QCoreApplication>
 
 namespace kova {
 
 namespace {
 
 QString outcome(const ExecutionResult& result) {
-    return result.ok ? QStringLiteral("ok") : QStringLiteral("NG: ") + result.message.value_or(QString());
+    return result.ok ? QStringLiteral("ok")
+                     : QStringLiteral("NG: ") + result.message.value_or(QString());
 }
 
 // The first parameter the button has, which says what it acted on.
@@ -37,7 +38,8 @@ void HubListener::refreshAccessibilityTrust() {
 
 void HubListener::handleExecute(const HubMessage& message, Client& client) {
     if (!message.action) {
-        send(HubMessage::result(false, QCoreApplication::translate("kova", "アクションがありません")),
+        send(HubMessage::result(false,
+                                QCoreApplication::translate("kova", "アクションがありません")),
              client);
         return;
     }
@@ -78,8 +80,8 @@ void HubListener::handleTypeText(const HubMessage& message, Client& client) {
     refreshAccessibilityTrust();
     send(HubMessage::result(result.ok, result.message), client);
     const qsizetype count = message.text ? ActionExecutor::characterCount(*message.text) : 0;
-    appendLog(QStringLiteral("typeText ") + QString::number(count) +
-              QString::fromUtf8(" 字 → ") + outcome(result));
+    appendLog(QStringLiteral("typeText ") + QString::number(count) + QString::fromUtf8(" 字 → ") +
+              outcome(result));
 }
 
 }  // namespace kova

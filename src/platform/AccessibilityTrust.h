@@ -4,7 +4,7 @@ namespace kova {
 
 // Whether this process may post keyboard events to the desktop.
 class AccessibilityTrust {
-public:
+  public:
     virtual ~AccessibilityTrust() = default;
 
     virtual bool isTrusted() = 0;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QtGlobal>
-
 #include <chrono>
 #include <string_view>
+
+#include <QtGlobal>
 
 namespace kova {
 
@@ -11,7 +11,7 @@ namespace kova {
 // and modifier flags (the phone's and the deck's vocabulary); the poster maps them to the
 // desktop's own keys. Every call posts at once and returns whether the event could be made.
 class KeyboardPoster {
-public:
+  public:
     virtual ~KeyboardPoster() = default;
 
     // One key going down or up with the modifiers of `flags` held (Command 0x100000, Shift

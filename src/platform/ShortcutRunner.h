@@ -8,7 +8,7 @@ namespace kova {
 // Runs a named user shortcut through the system's shortcuts program ("shortcuts run NAME"),
 // never through a shell. Blocks until the program ends: call it off the main thread.
 class ShortcutRunner {
-public:
+  public:
     struct Run {
         bool started = false;
         QString startError;      // the system's description when it could not be started

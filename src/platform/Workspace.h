@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QString>
-#include <QUrl>
-
 #include <functional>
 #include <optional>
+
+#include <QString>
+#include <QUrl>
 
 namespace kova {
 
 // Finds and launches applications and opens files and addresses with their default
 // application, bringing it to the front.
 class Workspace {
-public:
+  public:
     // Called exactly once, on the main thread: nothing on success, else the system's
     // readable description of the error.
     using Done = std::function<void(const std::optional<QString>& error)>;

@@ -1,12 +1,11 @@
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
 #include "actions/ActionExecutor.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeDesktop.h"
 #include "support/QtPrinters.h"
-
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace kova {
 namespace {
@@ -18,7 +17,7 @@ const QString accessibility = QStringLiteral(
     "を許可してください");
 
 class ActionExecutorTest : public ::testing::Test {
-protected:
+  protected:
     FakeKeyboardPoster keyboard;
     FakeAccessibilityTrust trust;
     FakeWorkspace workspace;
@@ -143,9 +142,9 @@ TEST_F(ActionExecutorTest, EventThatCannotBeMadeStopsWithWhatWasPostedKept) {
 }
 
 TEST_F(ActionExecutorTest, PhoneSideTypesAndTypeTextAreRefusedAtOnce) {
-    for (HubActionType type : {HubActionType::openMobileApp, HubActionType::runIOSShortcut,
-                               HubActionType::clockDigital, HubActionType::clockAnalog,
-                               HubActionType::dateToday, HubActionType::clockPanel}) {
+    for (HubActionType type :
+         {HubActionType::openMobileApp, HubActionType::runIOSShortcut, HubActionType::clockDigital,
+          HubActionType::clockAnalog, HubActionType::dateToday, HubActionType::clockPanel}) {
         bool beforeReturn = false;
         EXPECT_EQ(run(button(type), &beforeReturn),
                   ExecutionResult::failure(QStringLiteral("この操作は iPhone 側で実行されます")));
@@ -166,8 +165,8 @@ TEST_F(ActionExecutorTest, LaunchAppFindsTheApplicationAndAnswersLater) {
     b.bundleId = QString();
     EXPECT_EQ(run(b), ExecutionResult::failure(QStringLiteral("アプリが見つかりません（）")));
     b.bundleId = QStringLiteral("com.example.None");
-    EXPECT_EQ(run(b),
-              ExecutionResult::failure(QStringLiteral("アプリが見つかりません（com.example.None）")));
+    EXPECT_EQ(run(b), ExecutionResult::failure(
+                          QStringLiteral("アプリが見つかりません（com.example.None）")));
     EXPECT_TRUE(workspace.launched.isEmpty());
 
     b.bundleId = QStringLiteral("org.gnome.Nautilus");
@@ -188,8 +187,8 @@ TEST_F(ActionExecutorTest, OpenUrlTellsPathsFromAddresses) {
     b.url = QString();
     EXPECT_EQ(run(b), ExecutionResult::failure(QStringLiteral("URL が設定されていません")));
     b.url = QStringLiteral("~/missing.txt");
-    EXPECT_EQ(run(b),
-              ExecutionResult::failure(QStringLiteral("ファイルが見つかりません（~/missing.txt）")));
+    EXPECT_EQ(run(b), ExecutionResult::failure(
+                          QStringLiteral("ファイルが見つかりません（~/missing.txt）")));
     b.url = QStringLiteral("http://exa mple.com/");
     EXPECT_EQ(run(b), ExecutionResult::failure(
                           QStringLiteral("URL を解釈できません（http://exa mple.com/）")));
@@ -199,8 +198,9 @@ TEST_F(ActionExecutorTest, OpenUrlTellsPathsFromAddresses) {
     EXPECT_TRUE(run(b).ok);
     b.url = QStringLiteral("https://example.com/a?b=c");
     EXPECT_TRUE(run(b).ok);
-    EXPECT_EQ(workspace.opened, (QList<QUrl>{QUrl::fromLocalFile(home.path() + QStringLiteral("/Desktop")),
-                                             QUrl(QStringLiteral("https://example.com/a?b=c"))}));
+    EXPECT_EQ(workspace.opened,
+              (QList<QUrl>{QUrl::fromLocalFile(home.path() + QStringLiteral("/Desktop")),
+                           QUrl(QStringLiteral("https://example.com/a?b=c"))}));
     workspace.error = QStringLiteral("no handler");
     EXPECT_EQ(run(b), ExecutionResult::failure(QStringLiteral("開けませんでした: no handler")));
 }
@@ -223,14 +223,14 @@ TEST_F(ActionExecutorTest, ShortcutRunsOffTheMainThreadAndReportsItsStatus) {
     shortcuts.answer = {true, {}, 3, QByteArray("  \nboom\n ")};
     EXPECT_EQ(run(b), ExecutionResult::failure(QStringLiteral("boom")));
     shortcuts.answer = {true, {}, 1, {}};
-    EXPECT_EQ(run(b), ExecutionResult::failure(
-                          QStringLiteral("ショートカット「Morning; rm -rf ~」の実行に失敗しました")));
+    EXPECT_EQ(run(b), ExecutionResult::failure(QStringLiteral(
+                          "ショートカット「Morning; rm -rf ~」の実行に失敗しました")));
     shortcuts.answer = {true, {}, 1, QByteArray("\xff\xfe bad")};
-    EXPECT_EQ(run(b), ExecutionResult::failure(
-                          QStringLiteral("ショートカット「Morning; rm -rf ~」の実行に失敗しました")));
+    EXPECT_EQ(run(b), ExecutionResult::failure(QStringLiteral(
+                          "ショートカット「Morning; rm -rf ~」の実行に失敗しました")));
     shortcuts.answer = {false, QStringLiteral("not found"), -1, {}};
-    EXPECT_EQ(run(b),
-              ExecutionResult::failure(QStringLiteral("ショートカットを実行できません: not found")));
+    EXPECT_EQ(run(b), ExecutionResult::failure(
+                          QStringLiteral("ショートカットを実行できません: not found")));
 }
 
 TEST_F(ActionExecutorTest, TextIsTypedIn20UnitChunksWith8MillisecondPauses) {
@@ -246,7 +246,8 @@ TEST_F(ActionExecutorTest, TextIsTypedIn20UnitChunksWith8MillisecondPauses) {
 }
 
 TEST_F(ActionExecutorTest, TextLimitCountsUserPerceivedCharacters) {
-    const QString family = QString::fromUtf8("👨‍👩‍👧");  // one character, eight code units
+    const QString family =
+        QString::fromUtf8("👨‍👩‍👧");  // one character, eight code units
     EXPECT_EQ(ActionExecutor::characterCount(family), 1);
     EXPECT_EQ(executor.typeText(QString(4999, u'x') + family),
               ExecutionResult::success(QStringLiteral("5000 字を送信しました")));

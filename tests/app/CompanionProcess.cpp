@@ -96,7 +96,7 @@ CompanionProcess::PhoneRun CompanionProcess::runProgram(const QString& program,
     return run;
 }
 
-QProcessEnvironment scratchEnvironment(const QTemporaryDir& home) {
+QProcessEnvironment scratchEnvironment(const QTemporaryDir& home, bool keepDisplay) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString root = home.path();
     environment.insert(QStringLiteral("HOME"), root);
@@ -106,7 +106,9 @@ QProcessEnvironment scratchEnvironment(const QTemporaryDir& home) {
         QDir(root).mkpath(QString::fromLatin1(folder));
         environment.insert(QString::fromLatin1(name), root + u'/' + QString::fromLatin1(folder));
     }
-    environment.remove(QStringLiteral("DISPLAY"));
+    if (!keepDisplay) {
+        environment.remove(QStringLiteral("DISPLAY"));
+    }
     return environment;
 }
 

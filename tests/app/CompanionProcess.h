@@ -82,7 +82,8 @@ std::optional<CompanionProcess::Status> CompanionProcess::waitForStatus(
     }
 }
 
-// A scratch home for one test: HOME and the XDG folders point into it.
-QProcessEnvironment scratchEnvironment(const QTemporaryDir& home);
+// A scratch home for one test: HOME and the XDG folders point into it. The X display is
+// kept only when asked for.
+QProcessEnvironment scratchEnvironment(const QTemporaryDir& home, bool keepDisplay = false);
 
 }  // namespace kova

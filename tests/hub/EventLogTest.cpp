@@ -1,21 +1,20 @@
-#include "hub/EventLog.h"
-#include "support/QtPrinters.h"
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include "hub/EventLog.h"
+#include "support/QtPrinters.h"
 
 namespace kova {
 namespace {
 
 class EventLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { qputenv("XDG_STATE_HOME", state.path().toUtf8()); }
 
     QStringList lines() const {
@@ -28,7 +27,8 @@ protected:
 };
 
 TEST_F(EventLogTest, LivesUnderTheStateFolderWhichIsMadePrivate) {
-    EXPECT_EQ(EventLog::path(), state.path() + QStringLiteral("/KOVAHubCompanion/KOVAHubCompanion.log"));
+    EXPECT_EQ(EventLog::path(),
+              state.path() + QStringLiteral("/KOVAHubCompanion/KOVAHubCompanion.log"));
     EventLog::append(QStringLiteral("first"));
     struct stat folder {};
     ASSERT_EQ(::stat(qPrintable(state.path() + QStringLiteral("/KOVAHubCompanion")), &folder), 0);
@@ -42,7 +42,8 @@ TEST_F(EventLogTest, FirstEntryCreatesTheFileAndLaterOnesAppendInOrder) {
     const QStringList all = lines();
     ASSERT_EQ(all.size(), 3);  // two lines, each ended by a line feed
     EXPECT_TRUE(all[2].isEmpty());
-    const QRegularExpression stamp(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ) (.*)$"));
+    const QRegularExpression stamp(
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ) (.*)$"));
     const auto first = stamp.match(all[0]);
     ASSERT_TRUE(first.hasMatch()) << all[0].toStdString();
     EXPECT_GE(first.captured(1), before);

@@ -1,6 +1,6 @@
-#include "HubFixture.h"
-
 #include <QRegularExpression>
+
+#include "HubFixture.h"
 
 namespace kova {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 using Status = PhoneConnection::Received::Status;
 
 class HubActions : public HubFixture {
-protected:
+  protected:
     PhoneConnection& authorizedPhone() {
         PhoneConnection& phone = connectPhone();
         pair(phone, QStringLiteral("A"), QStringLiteral("Aya"));
@@ -52,7 +52,8 @@ TEST_F(HubActions, UnauthorizedRequestsGetTheirRefusalsOrNothing) {
     EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message,
               QStringLiteral("認証されていません。再接続してください"));
     phone.send(typeText(QStringLiteral("hi")));
-    EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message, QStringLiteral("認証されていません"));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message,
+              QStringLiteral("認証されていません"));
     for (HubMessageKind kind : {HubMessageKind::requestApps, HubMessageKind::requestFileList,
                                 HubMessageKind::requestFile, HubMessageKind::setSchedule}) {
         phone.send(HubMessage::make(kind));
@@ -77,7 +78,8 @@ TEST_F(HubActions, KeystrokeIsPostedAnsweredAndLogged) {
     EXPECT_EQ(keyboard.events, (QStringList{QStringLiteral("key 8 0x100000 down"),
                                             QStringLiteral("key 8 0x100000 up")}));
     EXPECT_EQ(loggedEvents(), QStringList{QStringLiteral("execute keystroke cmd+c → ok")});
-    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ execute "));
+    const QRegularExpression stamp(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ execute "));
     EXPECT_TRUE(stamp.match(logLines().value(0)).hasMatch()) << logLines().value(0).toStdString();
 }
 
@@ -96,7 +98,8 @@ TEST_F(HubActions, PhoneSideButtonIsRefusedAndLoggedWithADash) {
     EXPECT_EQ(result.ok, false);
     EXPECT_EQ(result.message, QStringLiteral("この操作は iPhone 側で実行されます"));
     EXPECT_EQ(loggedEvents(),
-              QStringList{QStringLiteral("execute clockPanel - → NG: この操作は iPhone 側で実行されます")});
+              QStringList{
+                  QStringLiteral("execute clockPanel - → NG: この操作は iPhone 側で実行されます")});
 }
 
 TEST_F(HubActions, ShortcutWithoutANameStartsNothing) {
@@ -117,7 +120,8 @@ TEST_F(HubActions, LaterAnswersAreSentWhenTheyCome) {
     phone.send(execute(files));
     EXPECT_EQ(expectMessage(phone, HubMessageKind::result).ok, true);
     EXPECT_EQ(workspace.launched, QStringList{QStringLiteral("org.gnome.Nautilus")});
-    EXPECT_EQ(loggedEvents(), QStringList{QStringLiteral("execute launchApp org.gnome.Nautilus → ok")});
+    EXPECT_EQ(loggedEvents(),
+              QStringList{QStringLiteral("execute launchApp org.gnome.Nautilus → ok")});
 }
 
 TEST_F(HubActions, TypedTextIsAnsweredWithItsCountAndLogged) {
@@ -127,9 +131,11 @@ TEST_F(HubActions, TypedTextIsAnsweredWithItsCountAndLogged) {
     EXPECT_EQ(result.ok, true);
     EXPECT_EQ(result.message, QStringLiteral("5 字を送信しました"));
     phone.send(typeText(std::nullopt));
-    EXPECT_EQ(expectMessage(phone, HubMessageKind::result).message, QStringLiteral("テキストがありません"));
-    EXPECT_EQ(loggedEvents(), (QStringList{QStringLiteral("typeText 5 字 → ok"),
-                                           QStringLiteral("typeText 0 字 → NG: テキストがありません")}));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::result).message,
+              QStringLiteral("テキストがありません"));
+    EXPECT_EQ(loggedEvents(),
+              (QStringList{QStringLiteral("typeText 5 字 → ok"),
+                           QStringLiteral("typeText 0 字 → NG: テキストがありません")}));
 }
 
 TEST_F(HubActions, OverlongTextPostsNothing) {

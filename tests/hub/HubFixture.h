@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "actions/ActionExecutor.h"
 #include "client/PhoneConnection.h"
+#include "hub/EventLog.h"
 #include "hub/HubListener.h"
 #include "hub/PairedDevices.h"
 #include "protocol/HubAuth.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubCrypto.h"
-#include "actions/ActionExecutor.h"
-#include "hub/EventLog.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeDesktop.h"
 #include "support/MemoryCredentialStore.h"

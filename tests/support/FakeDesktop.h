@@ -3,23 +3,23 @@
 // Stand-ins for the desktop services, for unit tests of what is built on them: they record
 // what they are asked to do, and answer as the test says. The real ones are tested against
 // Xvfb, GIO and real processes.
-#include "platform/AccessibilityTrust.h"
-#include "platform/KeyboardPoster.h"
-#include "platform/ShortcutRunner.h"
-#include "platform/Workspace.h"
+#include <mutex>
 
 #include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
 
-#include <mutex>
+#include "platform/AccessibilityTrust.h"
+#include "platform/KeyboardPoster.h"
+#include "platform/ShortcutRunner.h"
+#include "platform/Workspace.h"
 
 namespace kova {
 
 // Records every post and pause as a line: "key 21 0x120000 down", "modifier 59 up",
 // "media 16 down", "text 日本語", "pause 120".
 class FakeKeyboardPoster : public KeyboardPoster {
-public:
+  public:
     bool postKey(quint16 keyCode, quint64 flags, bool keyDown) override {
         return record(QStringLiteral("key %1 0x%2 %3")
                           .arg(keyCode)
@@ -49,7 +49,7 @@ public:
     QStringList events;
     int postsBeforeFailure = -1;  // -1: never fail
 
-private:
+  private:
     bool record(const QString& event) {
         if (postsBeforeFailure == 0) {
             return false;
@@ -63,7 +63,7 @@ private:
 };
 
 class FakeAccessibilityTrust : public AccessibilityTrust {
-public:
+  public:
     bool isTrusted() override { return trusted; }
     void prompt() override { ++prompts; }
 
@@ -73,8 +73,10 @@ public:
 
 // Answers on the main thread as a new task, as the real workspace does.
 class FakeWorkspace : public Workspace {
-public:
-    bool hasApplication(const QString& bundleId) override { return applications.contains(bundleId); }
+  public:
+    bool hasApplication(const QString& bundleId) override {
+        return applications.contains(bundleId);
+    }
     void launchApplication(const QString& bundleId, Done done) override {
         launched << bundleId;
         answer(std::move(done));
@@ -89,7 +91,7 @@ public:
     QList<QUrl> opened;
     std::optional<QString> error;  // what every launch and open answers
 
-private:
+  private:
     void answer(Done done) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [done = std::move(done), error = error] { done(error); },
@@ -98,7 +100,7 @@ private:
 };
 
 class FakeShortcutRunner : public ShortcutRunner {
-public:
+  public:
     Run run(const QString& name) override {
         std::lock_guard lock(mutex);
         names << name;

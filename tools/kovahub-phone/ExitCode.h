@@ -14,7 +14,7 @@ enum ExitCode : int {
     exitWrongCode = 5,
     exitNotPaired = 6,
     exitTimedOut = 7,
-    exitRefused = 8,  // refused by the companion, or a protocol error
+    exitRefused = 8,       // refused by the companion, or a protocol error
     exitActionFailed = 9,  // the companion answered "result" with ok false
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "PhoneCommandLine.h"
 #include "model/DeckButton.h"
-
-#include <optional>
 
 namespace kova::PhoneButton {
 

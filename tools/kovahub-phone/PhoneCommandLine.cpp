@@ -27,7 +27,8 @@ std::optional<QString> parseCommand(PhoneCommandLine& line, const QStringList& r
     const QCommandLineOption keys(QStringLiteral("keys"), QString(), QStringLiteral("KEYS"));
     const QCommandLineOption app(QStringLiteral("app"), QString(), QStringLiteral("ID"));
     const QCommandLineOption url(QStringLiteral("url"), QString(), QStringLiteral("URL"));
-    const QCommandLineOption shortcut(QStringLiteral("shortcut"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption shortcut(QStringLiteral("shortcut"), QString(),
+                                      QStringLiteral("NAME"));
     const QCommandLineOption type(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
     parser.addOption(helpOption);
     bool takesOnePositional = false;

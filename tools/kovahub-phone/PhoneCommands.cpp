@@ -1,11 +1,10 @@
 #include "PhoneCommands.h"
 
-#include "PhoneButton.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include "CompanionFinder.h"
+#include "PhoneButton.h"
 #include "client/PhoneClient.h"
 
 namespace kova {

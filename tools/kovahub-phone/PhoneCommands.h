@@ -39,8 +39,8 @@ class PhoneCommands {
     ExitCode type();
 
     // Loads the identity, connects, authenticates, then runs `work` on the session.
-    ExitCode withSession(const std::function<ExitCode(PhoneClient&, const QString& host,
-                                                      quint16 port)>& work);
+    ExitCode withSession(
+        const std::function<ExitCode(PhoneClient&, const QString& host, quint16 port)>& work);
     // Sends one request whose reply is a "result" and reports it.
     ExitCode requestResult(const HubMessage& request);
 

@@ -1,0 +1,124 @@
+#include "x11/KeyRecording.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QDeadlineTimer>
+#include <QStringList>
+
+namespace kova {
+namespace {
+
+// "press <keysym> <keycode> <state hex>[ char <character>]"
+std::optional<RecordedKey> parseKey(const QString& line) {
+    const QStringList fields = line.split(u' ');
+    if (fields.size() < 4 || (fields[0] != u"press" && fields[0] != u"release")) {
+        return std::nullopt;
+    }
+    RecordedKey key;
+    key.press = fields[0] == u"press";
+    key.keysym = fields[1];
+    key.keycode = fields[2].toInt();
+    key.state = fields[3].toUInt(nullptr, 16);
+    const qsizetype marker = line.indexOf(u" char ");
+    if (marker >= 0) {
+        key.character = line.mid(marker + 6);
+    }
+    return key;
+}
+
+template <typename Condition>
+bool waitFor(QProcess& process, std::chrono::milliseconds timeout, Condition condition) {
+    const QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired() || process.state() != QProcess::Running) {
+            return false;
+        }
+        process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return true;
+}
+
+}  // namespace
+
+KeyRecording::KeyRecording() {
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
+}
+
+KeyRecording::~KeyRecording() {
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+}
+
+bool KeyRecording::start(std::chrono::milliseconds timeout) {
+    // Ends by itself after two minutes should the test not stop it.
+    m_process.start(QStringLiteral(KOVA_KEY_RECORDER_PATH), {QStringLiteral("120")});
+    return m_process.waitForStarted() && waitFor(m_process, timeout, [this] { return m_ready; });
+}
+
+bool KeyRecording::waitForKeyUp(const QString& keysym, std::chrono::milliseconds timeout) {
+    return waitFor(m_process, timeout, [this, &keysym] {
+        return !m_keys.isEmpty() && !m_keys.last().press && m_keys.last().keysym == keysym;
+    });
+}
+
+QList<RecordedKey> KeyRecording::keysBefore(const QString& keysym) const {
+    for (qsizetype i = m_keys.size() - 1; i >= 0; --i) {
+        if (m_keys[i].press && m_keys[i].keysym == keysym) {
+            return m_keys.first(i);
+        }
+    }
+    return m_keys;
+}
+
+QString KeyRecording::textBefore(const QString& keysym) const {
+    QString text;
+    for (const RecordedKey& key : keysBefore(keysym)) {
+        if (!key.press) {
+            continue;
+        }
+        if (key.keysym == u"Return") {
+            text += u'\n';
+        } else if (key.keysym == u"Tab") {
+            text += u'\t';
+        } else {
+            text += key.character;
+        }
+    }
+    return text;
+}
+
+void KeyRecording::readLines() {
+    m_partialLine += m_process.readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = m_partialLine.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_partialLine.first(end));
+        m_partialLine.remove(0, end + 1);
+        m_output += line + u'\n';
+        if (line == u"ready") {
+            m_ready = true;
+        } else if (const auto key = parseKey(line)) {
+            m_keys.append(*key);
+        }
+    }
+}
+
+QString describe(const QList<RecordedKey>& keys) {
+    QString text;
+    for (const RecordedKey& key : keys) {
+        text += QStringLiteral("%1 %2 %3 0x%4 %5\n")
+                    .arg(key.press ? u"press" : u"release", key.keysym)
+                    .arg(key.keycode)
+                    .arg(key.state, 0, 16)
+                    .arg(key.character);
+    }
+    return text;
+}
+
+}  // namespace kova
