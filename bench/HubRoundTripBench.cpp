@@ -17,6 +17,7 @@
 #include "protocol/HubCrypto.h"
 #include "support/FakeDesktop.h"
 #include "support/MemoryCredentialStore.h"
+#include "support/PhonePairing.h"
 
 namespace {
 
@@ -47,16 +48,8 @@ struct PairedPhone {
         listener = std::make_unique<HubListener>(services);
         listener->init();
         phone.connectTo(QStringLiteral("127.0.0.1"), listener->port(), 5s);
-        HubMessage hello = HubMessage::make(HubMessageKind::hello);
-        hello.deviceID = QStringLiteral("BENCH");
-        hello.deviceName = QStringLiteral("bench");
-        phone.send(hello);
-        phone.setKey(HubCrypto::derivePairingKey(listener->pairingCode()));
-        phone.receive(5s);
-        HubMessage submit = HubMessage::make(HubMessageKind::pairSubmit);
-        submit.code = listener->pairingCode();
-        submit.deviceID = hello.deviceID;
-        phone.send(submit);
+        helloAndSubmitCode(phone, listener->pairingCode(), QStringLiteral("BENCH"),
+                           QStringLiteral("bench"));
         phone.receive(5s);
     }
 };

@@ -142,20 +142,30 @@ PhoneResult repair(PhoneConnection& connection, PhoneIdentity& identity, const Q
 
 PhoneClient::PhoneClient(PhoneConnection& connection) : m_connection(connection) {}
 
-PhoneResult PhoneClient::pair(PhoneIdentity& identity, const QString& code, milliseconds timeout) {
-    const QDeadlineTimer deadline(timeout);
+PhoneResult PhoneClient::sayHello(const PhoneIdentity& identity, const QDeadlineTimer& deadline,
+                                  QByteArray& replyPayload) {
     m_connection.setKey(std::nullopt);
     if (auto sent = sendOrFail(m_connection, helloOf(identity)); !sent.ok()) {
         return sent;
     }
-    const auto payload = m_connection.receivePayload(remaining(deadline));
+    auto payload = m_connection.receivePayload(remaining(deadline));
     if (!payload) {
         return lost(m_connection);
+    }
+    replyPayload = std::move(*payload);
+    return {};
+}
+
+PhoneResult PhoneClient::pair(PhoneIdentity& identity, const QString& code, milliseconds timeout) {
+    const QDeadlineTimer deadline(timeout);
+    QByteArray payload;
+    if (auto said = sayHello(identity, deadline, payload); !said.ok()) {
+        return said;
     }
     // The reply opens only under the key the companion chose: the pairing key of its code
     // for an unknown phone, the session key of the phone's token for a known one.
     const SymmetricKey pairingKey = HubCrypto::derivePairingKey(code);
-    if (const auto reply = PhoneConnection::open(*payload, pairingKey)) {
+    if (const auto reply = PhoneConnection::open(payload, pairingKey)) {
         if (reply->kind != HubMessageKind::pairRequired) {
             return unexpected(*reply);
         }
@@ -164,7 +174,7 @@ PhoneResult PhoneClient::pair(PhoneIdentity& identity, const QString& code, mill
     }
     if (identity.token.size() == HubAuth::tokenSize) {
         const SymmetricKey sessionKey = HubCrypto::deriveSessionKey(identity.token);
-        const auto reply = PhoneConnection::open(*payload, sessionKey);
+        const auto reply = PhoneConnection::open(payload, sessionKey);
         if (reply && reply->kind == HubMessageKind::challenge) {
             m_connection.setKey(sessionKey);
             return repair(m_connection, identity, code, deadline);
@@ -179,16 +189,12 @@ PhoneResult PhoneClient::authenticate(const PhoneIdentity& identity, millisecond
         return failure(PhoneError::notPaired, QStringLiteral("this phone has no token yet"));
     }
     const QDeadlineTimer deadline(timeout);
-    m_connection.setKey(std::nullopt);
-    if (auto sent = sendOrFail(m_connection, helloOf(identity)); !sent.ok()) {
-        return sent;
-    }
-    const auto payload = m_connection.receivePayload(remaining(deadline));
-    if (!payload) {
-        return lost(m_connection);
+    QByteArray payload;
+    if (auto said = sayHello(identity, deadline, payload); !said.ok()) {
+        return said;
     }
     const SymmetricKey sessionKey = HubCrypto::deriveSessionKey(identity.token);
-    const auto challenge = PhoneConnection::open(*payload, sessionKey);
+    const auto challenge = PhoneConnection::open(payload, sessionKey);
     if (!challenge) {
         // Sealed with some pairing key: the companion has forgotten this phone's token.
         return failure(PhoneError::notPaired, QStringLiteral("the companion does not know "

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <QDeadlineTimer>
+
 #include "client/PhoneConnection.h"
 #include "client/PhoneIdentity.h"
 #include "client/PhoneResult.h"
@@ -37,6 +39,11 @@ class PhoneClient {
                           std::chrono::milliseconds timeout);
 
   private:
+    // A plain "hello"; the reply's payload as it came, since only the caller knows which
+    // key may open it.
+    PhoneResult sayHello(const PhoneIdentity& identity, const QDeadlineTimer& deadline,
+                         QByteArray& replyPayload);
+
     PhoneConnection& m_connection;
 };
 

@@ -13,6 +13,7 @@
 #include "protocol/HubCrypto.h"
 #include "support/EventLoopWait.h"
 #include "support/MemoryCredentialStore.h"
+#include "support/PhonePairing.h"
 #include "support/QtPrinters.h"
 
 namespace kova {
@@ -51,17 +52,8 @@ class HeadlessConsoleTest : public ::testing::Test {
     // A stranger that typed the right code, waiting for the answer.
     PhoneConnection& submitCorrectCode() {
         phone.connectTo(QStringLiteral("127.0.0.1"), listener->port(), 5s);
-        HubMessage hello = HubMessage::make(HubMessageKind::hello);
-        hello.deviceID = QStringLiteral("A");
-        hello.deviceName = QStringLiteral("Aya");
-        phone.send(hello);
-        phone.setKey(HubCrypto::derivePairingKey(listener->pairingCode()));
-        phone.receive(5s);
-        HubMessage submit = HubMessage::make(HubMessageKind::pairSubmit);
-        submit.code = listener->pairingCode();
-        submit.deviceID = hello.deviceID;
-        submit.deviceName = hello.deviceName;
-        phone.send(submit);
+        helloAndSubmitCode(phone, listener->pairingCode(), QStringLiteral("A"),
+                           QStringLiteral("Aya"));
         EXPECT_TRUE(waitUntil([&] { return listener->hasPendingPairing(); }));
         return phone;
     }

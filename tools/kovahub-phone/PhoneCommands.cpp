@@ -169,14 +169,11 @@ ExitCode PhoneCommands::pair() {
     if (!m_line.name.isEmpty()) {
         identity.deviceName = m_line.name;
     }
+    PhoneConnection connection;
     ExitCode failure = exitOk;
-    const auto endpoint = chooseCompanion(failure);
+    const auto endpoint = connectToCompanion(connection, failure);
     if (!endpoint) {
         return failure;
-    }
-    PhoneConnection connection;
-    if (const ExitCode connected = connectTo(connection, *endpoint); connected != exitOk) {
-        return connected;
     }
     const PhoneResult result = PhoneClient(connection).pair(identity, m_line.code, m_line.timeout);
     connection.close();
@@ -203,6 +200,19 @@ ExitCode PhoneCommands::pair() {
     return exitOk;
 }
 
+std::optional<PhoneCommands::Endpoint> PhoneCommands::connectToCompanion(
+    PhoneConnection& connection, ExitCode& failure) {
+    const auto endpoint = chooseCompanion(failure);
+    if (!endpoint) {
+        return std::nullopt;
+    }
+    failure = connectTo(connection, *endpoint);
+    if (failure != exitOk) {
+        return std::nullopt;
+    }
+    return endpoint;
+}
+
 ExitCode PhoneCommands::withSession(
     const std::function<ExitCode(PhoneClient&, const QString&, quint16)>& work) {
     const auto loaded = m_store.load();
@@ -215,14 +225,11 @@ ExitCode PhoneCommands::withSession(
                              QStringLiteral("not paired: run \"kovahub-phone pair --code CODE\" "
                                             "first"));
     }
+    PhoneConnection connection;
     ExitCode failure = exitOk;
-    const auto endpoint = chooseCompanion(failure);
+    const auto endpoint = connectToCompanion(connection, failure);
     if (!endpoint) {
         return failure;
-    }
-    PhoneConnection connection;
-    if (const ExitCode connected = connectTo(connection, *endpoint); connected != exitOk) {
-        return connected;
     }
     PhoneClient client(connection);
     if (const PhoneResult result = client.authenticate(loaded.identity, m_line.timeout);

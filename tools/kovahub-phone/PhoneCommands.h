@@ -50,6 +50,8 @@ class PhoneCommands {
     // reporting why, with the exit code in `failure`.
     std::optional<Endpoint> chooseCompanion(ExitCode& failure);
     ExitCode connectTo(PhoneConnection& connection, const Endpoint& endpoint);
+    // The chosen companion, connected; nothing after reporting why, with `failure` set.
+    std::optional<Endpoint> connectToCompanion(PhoneConnection& connection, ExitCode& failure);
     ExitCode report(const PhoneResult& result);
     ExitCode noCompanion(const QString& why);
     ExitCode unreadableIdentity(const QString& problem);
