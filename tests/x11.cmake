@@ -24,4 +24,5 @@ target_compile_definitions(kova_x11_tests PRIVATE KOVA_KEY_RECORDER_PATH="${KOVA
 add_dependencies(kova_x11_tests kova_key_recorder)
 
 add_test(NAME x11.xvfb COMMAND ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_x11_tests>)
-set_tests_properties(x11.xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS x11)
+# Alone: a busy machine makes the recorder lag behind remapped keys.
+set_tests_properties(x11.xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS x11 RUN_SERIAL TRUE)

@@ -1,5 +1,8 @@
 #include "hub/EventLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -38,16 +41,23 @@ QString path() {
 void append(const QString& text) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QByteArray entry = (stamp + u' ' + text + u'\n').toUtf8();
-    QFile log(path());
-    // The folder is looked at only when the file cannot be opened: the usual entry costs one
-    // open, one write and one close.
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (!ensureFolder(QFileInfo(log.fileName()).absolutePath()) ||
-            !log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    const QByteArray file = QFile::encodeName(path());
+    // Plain open, write, close: one entry costs three system calls. The folder is looked at
+    // only when the file cannot be opened.
+    constexpr int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+    int descriptor = ::open(file.constData(), flags, 0600);
+    if (descriptor < 0) {
+        if (!ensureFolder(QFileInfo(QFile::decodeName(file)).absolutePath())) {
+            return;
+        }
+        descriptor = ::open(file.constData(), flags, 0600);
+        if (descriptor < 0) {
             return;
         }
     }
-    log.write(entry);
+    [[maybe_unused]] const auto written =
+        ::write(descriptor, entry.constData(), static_cast<size_t>(entry.size()));
+    ::close(descriptor);
 }
 
 }  // namespace kova::EventLog

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <xkbcommon/xkbcommon.h>
@@ -40,9 +41,20 @@ std::string characterOf(KeySym keysym) {
     return utf8.data();
 }
 
+// XKeysymToString makes the name of a Unicode keysym ("U65E5") anew on every call; each is
+// kept here once, for as long as the process lives.
+const char* nameOf(KeySym keysym) {
+    static auto& names = *new std::map<KeySym, const char*>;
+    const auto [it, added] = names.try_emplace(keysym, nullptr);
+    if (added) {
+        it->second = XKeysymToString(keysym);
+    }
+    return it->second;
+}
+
 void printKey(Display* display, const XKeyEvent& event) {
     const KeySym keysym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(event.keycode), 0, 0);
-    const char* name = XKeysymToString(keysym);
+    const char* name = nameOf(keysym);
     const std::string character = characterOf(keysym);
     std::printf("%s %s %u 0x%x%s%s\n", event.type == KeyPress ? "press" : "release",
                 name != nullptr ? name : "NoSymbol", event.keycode, event.state,
@@ -67,7 +79,6 @@ void takeFocus(Display* display, Window window) {
     XFlush(display);
 }
 
-// Handles one event; false when the recorder should end.
 void handle(Display* display, Window window, XEvent& event) {
     switch (event.type) {
         case MapNotify:

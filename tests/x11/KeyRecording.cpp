@@ -1,6 +1,5 @@
 #include "x11/KeyRecording.h"
 
-#include <algorithm>
 #include <optional>
 
 #include <QDeadlineTimer>
@@ -27,23 +26,11 @@ std::optional<RecordedKey> parseKey(const QString& line) {
     return key;
 }
 
-template <typename Condition>
-bool waitFor(QProcess& process, std::chrono::milliseconds timeout, Condition condition) {
-    const QDeadlineTimer deadline(timeout);
-    while (!condition()) {
-        if (deadline.hasExpired() || process.state() != QProcess::Running) {
-            return false;
-        }
-        process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-    }
-    return true;
-}
-
 }  // namespace
 
-KeyRecording::KeyRecording() {
+KeyRecording::KeyRecording() : m_outputFile(m_directory.filePath(QStringLiteral("keys.txt"))) {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
+    m_process.setStandardOutputFile(m_outputFile.fileName());
 }
 
 KeyRecording::~KeyRecording() {
@@ -59,11 +46,12 @@ KeyRecording::~KeyRecording() {
 bool KeyRecording::start(std::chrono::milliseconds timeout) {
     // Ends by itself after two minutes should the test not stop it.
     m_process.start(QStringLiteral(KOVA_KEY_RECORDER_PATH), {QStringLiteral("120")});
-    return m_process.waitForStarted() && waitFor(m_process, timeout, [this] { return m_ready; });
+    return m_process.waitForStarted() && m_outputFile.open(QIODevice::ReadOnly) &&
+           waitFor(timeout, [this] { return m_ready; });
 }
 
 bool KeyRecording::waitForKeyUp(const QString& keysym, std::chrono::milliseconds timeout) {
-    return waitFor(m_process, timeout, [this, &keysym] {
+    return waitFor(timeout, [this, &keysym] {
         return !m_keys.isEmpty() && !m_keys.last().press && m_keys.last().keysym == keysym;
     });
 }
@@ -94,8 +82,28 @@ QString KeyRecording::textBefore(const QString& keysym) const {
     return text;
 }
 
+// Reads what the recorder has written so far until `condition` holds; between reads it
+// waits 2 ms, bounded by `timeout`.
+template <typename Condition>
+bool KeyRecording::waitFor(std::chrono::milliseconds timeout, Condition condition) {
+    const QDeadlineTimer deadline(timeout);
+    while (true) {
+        readLines();
+        if (condition()) {
+            return true;
+        }
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+            return false;
+        }
+        m_process.waitForFinished(2);
+    }
+}
+
 void KeyRecording::readLines() {
-    m_partialLine += m_process.readAllStandardOutput();
+    if (!m_outputFile.isOpen()) {
+        return;
+    }
+    m_partialLine += m_outputFile.readAll();
     qsizetype end = 0;
     while ((end = m_partialLine.indexOf('\n')) >= 0) {
         const QString line = QString::fromUtf8(m_partialLine.first(end));

@@ -2,9 +2,11 @@
 
 #include <chrono>
 
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace kova {
 
@@ -19,7 +21,9 @@ struct RecordedKey {
     friend bool operator==(const RecordedKey&, const RecordedKey&) = default;
 };
 
-// kova_key_recorder running on $DISPLAY with the input focus, and what it has printed.
+// kova_key_recorder running on $DISPLAY with the input focus, and what it has printed. Its
+// output goes to a file, not a pipe: a pipe nobody reads while the test types would fill up
+// and hold the recorder back, and a client held back reads remapped keys too late.
 class KeyRecording {
   public:
     KeyRecording();
@@ -41,8 +45,12 @@ class KeyRecording {
     QString output() const { return m_output; }
 
   private:
+    template <typename Condition>
+    bool waitFor(std::chrono::milliseconds timeout, Condition condition);
     void readLines();
 
+    QTemporaryDir m_directory;
+    QFile m_outputFile;
     QProcess m_process;
     QString m_output;
     QByteArray m_partialLine;

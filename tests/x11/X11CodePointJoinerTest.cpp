@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct JoinCase {
     std::vector<std::u16string> chunks;
     std::u32string expected;
 };
+
+void PrintTo(const JoinCase& join, std::ostream* out) {
+    *out << join.name;
+}
 
 class X11CodePointJoinerTest : public ::testing::TestWithParam<JoinCase> {};
 

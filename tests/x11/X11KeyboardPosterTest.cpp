@@ -1,5 +1,6 @@
 #include <chrono>
 #include <iostream>
+#include <ostream>
 #include <string>
 
 #include <QElapsedTimer>
@@ -69,6 +70,10 @@ struct ChordCase {
     QString key;
     unsigned state;  // X modifier mask on the key's own events
 };
+
+void PrintTo(const ChordCase& chord, std::ostream* out) {
+    *out << chord.name;
+}
 
 class X11KeyboardPosterChordTest : public X11KeyboardPosterTest,
                                    public ::testing::WithParamInterface<ChordCase> {};
@@ -206,6 +211,10 @@ struct TextCase {
     QString text;
     qsizetype chunkUnits;
 };
+
+void PrintTo(const TextCase& text, std::ostream* out) {
+    *out << text.name;
+}
 
 class X11KeyboardPosterTextTest : public X11KeyboardPosterTest,
                                   public ::testing::WithParamInterface<TextCase> {};

@@ -57,7 +57,7 @@ X11KeyboardPoster::~X11KeyboardPoster() {
     }
 }
 
-// A lost connection stays lost: the poster is made again with the next X session.
+// A lost connection stays lost: the X session it belonged to is over.
 bool X11KeyboardPoster::usable() {
     if (!m_connection || m_connection->isBroken()) {
         return false;

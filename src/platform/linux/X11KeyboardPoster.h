@@ -20,14 +20,16 @@ class X11SpareKeys;
 // Posts key events to the X display of $DISPLAY through XTEST. macOS key codes become the
 // keysyms of the same keys, looked up on the display's keyboard; Command is sent as Control,
 // so "cmd+c" copies. Text and media keys the keyboard has no key for go onto spare keycodes
-// for as long as they are typed. Without a display or XTEST every post returns false.
+// for as long as they are typed; in text, "\n" and "\t" are the Return and Tab keys, and other
+// control characters (a "\r" before "\n" too) type nothing. Without a display or XTEST every
+// post returns false.
 class X11KeyboardPoster final : public KeyboardPoster {
   public:
-    // How long a change of the keyboard map is given to reach the other clients: they read
-    // the new map only when they handle the change, so keys tapped too early, or a map put
-    // back too early, come out as nothing or as the wrong character. Measured under Xvfb with
-    // the test key recorder: nothing was lost from 1 ms up; this keeps a margin.
-    static constexpr std::chrono::milliseconds defaultSettle{4};
+    // The pause after a keyboard-map change before the keys are tapped, and after the taps
+    // before the map goes back: clients read a remapped key only when they handle its event,
+    // so one that lags behind longer reads nothing (or a later character). Under Xvfb 2 ms
+    // was the least that lost nothing on an idle machine; 10 ms leaves room for a busy one.
+    static constexpr std::chrono::milliseconds defaultSettle{10};
 
     explicit X11KeyboardPoster(std::chrono::milliseconds settle = defaultSettle);
     ~X11KeyboardPoster() override;

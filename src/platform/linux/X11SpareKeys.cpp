@@ -52,8 +52,8 @@ std::vector<unsigned char> findSpareKeycodes(Display* display) {
     return spare;
 }
 
-// One level, the same keysym with and without Shift, so that core clients read it as written
-// (a lone letter keysym would be read as its lower-case form).
+// Two levels, both the keysym: Shift changes nothing, and core clients read a letter as written
+// (a lone letter keysym they would read as its lower-case form).
 bool putKeysym(XkbDescPtr xkb, unsigned char keycode, KeySym keysym) {
     KeySym* syms = XkbResizeKeySyms(xkb, keycode, 2);
     if (syms == nullptr) {
@@ -104,6 +104,9 @@ std::size_t X11SpareKeys::available() const {
 }
 
 std::vector<unsigned char> X11SpareKeys::lend(std::span<const X11KeySym> keysyms) {
+    if (keysyms.empty()) {
+        return {};
+    }
     XkbDescHandle xkb = readMap(m_display);
     if (!xkb) {
         return {};
