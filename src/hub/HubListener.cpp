@@ -219,45 +219,36 @@ void HubListener::updateConnectedNames() {
         }
     }
     setConnectedDeviceNames(sortedByCodePoint(names));
-    if (m_hasAuthorizedClient != anyAuthorized) {
-        m_hasAuthorizedClient = anyAuthorized;
-        Q_EMIT hasAuthorizedClientChanged();
+    assign(m_hasAuthorizedClient, anyAuthorized, &HubListener::hasAuthorizedClientChanged);
+}
+
+// Observers hear of a property only when its value really changes.
+template <typename T>
+void HubListener::assign(T& property, const T& value, void (HubListener::*changed)()) {
+    if (property != value) {
+        property = value;
+        Q_EMIT(this->*changed)();
     }
 }
 
 void HubListener::setAccessibilityTrusted(bool trusted) {
-    if (m_accessibilityTrusted != trusted) {
-        m_accessibilityTrusted = trusted;
-        Q_EMIT accessibilityTrustedChanged();
-    }
+    assign(m_accessibilityTrusted, trusted, &HubListener::accessibilityTrustedChanged);
 }
 
 void HubListener::setPairingCode(const QString& code) {
-    if (m_pairingCode != code) {
-        m_pairingCode = code;
-        Q_EMIT pairingCodeChanged();
-    }
+    assign(m_pairingCode, code, &HubListener::pairingCodeChanged);
 }
 
 void HubListener::setConnectedDeviceNames(const QStringList& names) {
-    if (m_connectedDeviceNames != names) {
-        m_connectedDeviceNames = names;
-        Q_EMIT connectedDeviceNamesChanged();
-    }
+    assign(m_connectedDeviceNames, names, &HubListener::connectedDeviceNamesChanged);
 }
 
 void HubListener::setPairedDeviceNames(const QStringList& names) {
-    if (m_pairedDeviceNames != names) {
-        m_pairedDeviceNames = names;
-        Q_EMIT pairedDeviceNamesChanged();
-    }
+    assign(m_pairedDeviceNames, names, &HubListener::pairedDeviceNamesChanged);
 }
 
 void HubListener::setRunning(bool running) {
-    if (m_isRunning != running) {
-        m_isRunning = running;
-        Q_EMIT isRunningChanged();
-    }
+    assign(m_isRunning, running, &HubListener::isRunningChanged);
 }
 
 }  // namespace kova

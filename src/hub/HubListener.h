@@ -157,6 +157,8 @@ class HubListener : public QObject {
     void refusePendingPairing();
     void refreshPairedNames();
 
+    template <typename T>
+    void assign(T& property, const T& value, void (HubListener::*changed)());
     void setPairingCode(const QString& code);
     void setConnectedDeviceNames(const QStringList& names);
     void setPairedDeviceNames(const QStringList& names);
