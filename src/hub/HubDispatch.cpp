@@ -26,7 +26,7 @@ const HubListener::Route* HubListener::routeFor(HubMessageKind kind) {
         {HubMessageKind::typeText, true, notAuthorized, &HubListener::handleTypeText},
         {HubMessageKind::requestApps, true, notAuthorized, &HubListener::notYetHandled},
         {HubMessageKind::requestIcon, true, nullptr, &HubListener::notYetHandled},
-        {HubMessageKind::requestFileList, true, notAuthorized, &HubListener::notYetHandled},
+        {HubMessageKind::requestFileList, true, notAuthorized, &HubListener::handleRequestFileList},
         {HubMessageKind::requestFile, true, notAuthorized, &HubListener::notYetHandled},
         {HubMessageKind::setSchedule, true, notAuthorized, &HubListener::notYetHandled},
         {HubMessageKind::settingsDoc, true, nullptr, &HubListener::notYetHandled},

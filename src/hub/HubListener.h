@@ -138,6 +138,9 @@ class HubListener : public QObject {
     void handleTypeText(const HubMessage& message, Client& client);
     void refreshAccessibilityTrust();
 
+    // Catalog requests (HubCatalogRequests.cpp).
+    void handleRequestFileList(const HubMessage& message, Client& client);
+
     // Handshake and pairing (HubHandshake.cpp).
     void handleHello(const HubMessage& message, Client& client);
     void handleAuth(const HubMessage& message, Client& client);

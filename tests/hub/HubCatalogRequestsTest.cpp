@@ -1,0 +1,82 @@
+#include <QDir>
+
+#include "HubFixture.h"
+
+namespace kova {
+namespace {
+
+class HubCatalogRequests : public HubFixture {
+  protected:
+    void SetUp() override {
+        HubFixture::SetUp();
+        home = directory.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents/empty")));
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents/Beta")));
+        QFile note(home + QStringLiteral("/Documents/alpha.txt"));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        previousHome = qgetenv("HOME");
+        qputenv("HOME", home.toUtf8());
+    }
+
+    void TearDown() override {
+        qputenv("HOME", previousHome);
+        HubFixture::TearDown();
+    }
+
+    HubMessage listing(PhoneConnection& phone, const std::optional<QString>& path) {
+        HubMessage request = HubMessage::make(HubMessageKind::requestFileList);
+        request.path = path;
+        phone.send(request);
+        const auto received = phone.receive(5s);
+        EXPECT_TRUE(received.message);
+        return received.message.value_or(HubMessage::make(HubMessageKind::ping));
+    }
+
+    QString home;
+    QByteArray previousHome;
+};
+
+TEST_F(HubCatalogRequests, NoPathListsTheStartingFoldersUnderAnEmptyPath) {
+    PhoneConnection& phone = connectPhone();
+    pair(phone, QStringLiteral("A"), QStringLiteral("Aya"));
+    const HubMessage reply = listing(phone, std::nullopt);
+    ASSERT_EQ(reply.kind, HubMessageKind::fileList);
+    EXPECT_EQ(reply.path, QString());
+    ASSERT_EQ(reply.entries->size(), 2);
+    EXPECT_EQ(reply.entries->at(0).name, QStringLiteral("ホーム"));
+    EXPECT_EQ(reply.entries->at(1).name, QStringLiteral("書類"));
+    EXPECT_TRUE(reply.entries->at(1).isDirectory);
+}
+
+TEST_F(HubCatalogRequests, FolderListsFoldersFirstAndAnEmptyFolderIsNoError) {
+    PhoneConnection& phone = connectPhone();
+    pair(phone, QStringLiteral("A"), QStringLiteral("Aya"));
+    const QString documents = home + QStringLiteral("/Documents");
+    const HubMessage reply = listing(phone, documents);
+    ASSERT_EQ(reply.kind, HubMessageKind::fileList);
+    EXPECT_EQ(reply.path, documents);
+    QStringList names;
+    for (const FileEntry& entry : *reply.entries) {
+        names << entry.name;
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Beta"), QStringLiteral("empty"),
+                                  QStringLiteral("alpha.txt")}));
+
+    const HubMessage empty = listing(phone, documents + QStringLiteral("/empty"));
+    ASSERT_EQ(empty.kind, HubMessageKind::fileList);
+    EXPECT_TRUE(empty.entries->isEmpty());
+}
+
+TEST_F(HubCatalogRequests, FolderOutsideHomeCannotBeOpened) {
+    PhoneConnection& phone = connectPhone();
+    pair(phone, QStringLiteral("A"), QStringLiteral("Aya"));
+    for (const QString& path : {QStringLiteral("/etc"), home + QStringLiteral("/../"),
+                                home + QStringLiteral("/Documents/alpha.txt")}) {
+        const HubMessage reply = listing(phone, path);
+        EXPECT_EQ(reply.kind, HubMessageKind::error) << path.toStdString();
+        EXPECT_EQ(reply.message, QStringLiteral("このフォルダは開けません"));
+    }
+}
+
+}  // namespace
+}  // namespace kova
