@@ -27,7 +27,7 @@ const HubListener::Route* HubListener::routeFor(HubMessageKind kind) {
         {HubMessageKind::requestApps, true, notAuthorized, &HubListener::notYetHandled},
         {HubMessageKind::requestIcon, true, nullptr, &HubListener::notYetHandled},
         {HubMessageKind::requestFileList, true, notAuthorized, &HubListener::handleRequestFileList},
-        {HubMessageKind::requestFile, true, notAuthorized, &HubListener::notYetHandled},
+        {HubMessageKind::requestFile, true, notAuthorized, &HubListener::handleRequestFile},
         {HubMessageKind::setSchedule, true, notAuthorized, &HubListener::notYetHandled},
         {HubMessageKind::settingsDoc, true, nullptr, &HubListener::notYetHandled},
     }};

@@ -185,20 +185,27 @@ void HubListener::cancel(const ClientPtr& client) {
 }
 
 void HubListener::send(const HubMessage& message, Client& client) {
+    (void)sendFrame(message, client);
+}
+
+bool HubListener::sendFrame(const HubMessage& message, Client& client) {
     QTcpSocket* socket = client.connection;
     if (client.cancelled || socket == nullptr) {
-        return;  // the reply is lost with its connection
+        return true;  // the reply is lost with its connection
     }
+    QByteArray frame;
     try {
-        socket->write(HubCodec::encodeFrame(message, client.sessionKey));
-        // Hand the frame to the system now rather than at the next turn of the event loop:
-        // the work after a reply (the event log) must not delay it.
-        socket->flush();
+        frame = HubCodec::encodeFrame(message, client.sessionKey);
     } catch (const HubProtocolError&) {
-        // A reply that cannot be sealed is dropped.
+        return false;  // a reply that cannot be sealed is dropped
     } catch (const JsonError&) {
-        // A reply that cannot be encoded is dropped.
+        return false;  // a reply that cannot be encoded is dropped
     }
+    socket->write(frame);
+    // Hand the frame to the system now rather than at the next turn of the event loop: the
+    // work after a reply (the event log) must not delay it.
+    socket->flush();
+    return true;
 }
 
 void HubListener::broadcast(const HubMessage& message) {

@@ -22,6 +22,7 @@ class QTimer;
 namespace kova {
 
 class AccessibilityTrust;
+struct FileTransfer;
 class ActionExecutor;
 class PairedDevices;
 class ServiceAdvertiser;
@@ -124,6 +125,8 @@ class HubListener : public QObject {
     void cancel(const ClientPtr& client);
     ClientPtr clientFor(QTcpSocket* socket) const;
     void send(const HubMessage& message, Client& client);
+    // The same, telling whether the message could be encoded (and so was sent).
+    bool sendFrame(const HubMessage& message, Client& client);
     void broadcast(const HubMessage& message);
     void updateConnectedNames();
 
@@ -140,6 +143,12 @@ class HubListener : public QObject {
 
     // Catalog requests (HubCatalogRequests.cpp).
     void handleRequestFileList(const HubMessage& message, Client& client);
+
+    // File transfer (HubFileTransfer.cpp).
+    void handleRequestFile(const HubMessage& message, Client& client);
+    void startFileTransfer(const QString& path, Client& client);
+    void readNextChunk(const std::shared_ptr<FileTransfer>& transfer);
+    void sendChunk(const std::shared_ptr<FileTransfer>& transfer, const QByteArray& chunk);
 
     // Handshake and pairing (HubHandshake.cpp).
     void handleHello(const HubMessage& message, Client& client);

@@ -1,0 +1,116 @@
+// "requestFile": a file inside the home folder goes to the phone in chunks of 524,288 bytes,
+// one chunk in flight at a time. Reading runs on the thread pool; each chunk is sealed and
+// sent on the main thread, and the next read starts only when the previous chunk has left for
+// the network, so a transfer holds about one chunk in memory.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTcpSocket>
+#include <QThreadPool>
+
+#include "catalog/FileCatalog.h"
+#include "hub/FileTransfer.h"
+#include "hub/HubListener.h"
+
+namespace kova {
+
+namespace {
+
+QString localized(const char* text) {
+    return QCoreApplication::translate("kova", text);
+}
+
+}  // namespace
+
+void HubListener::handleRequestFile(const HubMessage& message, Client& client) {
+    if (message.path) {
+        startFileTransfer(*message.path, client);
+    }
+}
+
+void HubListener::startFileTransfer(const QString& path, Client& client) {
+    const auto resolved = FileCatalog::resolveInsideHome(path);
+    if (!resolved) {
+        send(HubMessage::error(localized("このファイルは転送できません")), client);
+        return;
+    }
+    const QByteArray native = QFile::encodeName(*resolved);
+    struct stat attributes {};
+    if (::lstat(native.constData(), &attributes) != 0) {
+        send(HubMessage::error(localized("ファイルを読めません")), client);
+        return;
+    }
+    if (!S_ISREG(attributes.st_mode)) {
+        send(HubMessage::error(localized("このファイルは転送できません")), client);
+        return;
+    }
+    if (attributes.st_size > FileTransfer::sizeLimit) {
+        send(HubMessage::error(localized("200 MB を超えるファイルは転送できません")), client);
+        return;
+    }
+    // O_NOFOLLOW: a link swapped in since the check is not followed out of the home folder.
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) {
+        send(HubMessage::error(localized("ファイルを読めません")), client);
+        return;
+    }
+    readNextChunk(std::make_shared<FileTransfer>(descriptor, *resolved, attributes.st_size,
+                                                 clientFor(client.connection)));
+}
+
+void HubListener::readNextChunk(const std::shared_ptr<FileTransfer>& transfer) {
+    const QPointer<HubListener> self(this);
+    QThreadPool::globalInstance()->start([self, transfer] {
+        QByteArray chunk = transfer->readChunk();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, transfer, chunk = std::move(chunk)] {
+                if (self) {
+                    self->sendChunk(transfer, chunk);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HubListener::sendChunk(const std::shared_ptr<FileTransfer>& transfer,
+                            const QByteArray& chunk) {
+    const auto client = transfer->client.lock();
+    QTcpSocket* socket = client ? client->connection.data() : nullptr;
+    if (!client || client->cancelled || socket == nullptr) {
+        return;  // the phone is gone: the transfer ends and the file closes
+    }
+    const bool isLast = chunk.isEmpty() || transfer->offset + chunk.size() >= transfer->total;
+    HubMessage message = HubMessage::make(HubMessageKind::fileChunk);
+    message.path = transfer->path;
+    message.offset = transfer->offset;
+    message.totalSize = transfer->total;
+    message.fileData = chunk;
+    message.isLast = isLast;
+    transfer->offset += chunk.size();
+
+    const qint64 queuedBefore = socket->bytesToWrite();
+    if (!sendFrame(message, *client)) {
+        return;  // cannot be sealed: the transfer ends without a word
+    }
+    if (isLast) {
+        return;
+    }
+    // The next read waits until this chunk has been handed to the network.
+    const auto continueWhenWritten = [this, transfer, socket, queuedBefore] {
+        if (socket->bytesToWrite() > queuedBefore) {
+            return false;
+        }
+        QObject::disconnect(transfer->written);
+        readNextChunk(transfer);
+        return true;
+    };
+    if (!continueWhenWritten()) {
+        transfer->written = connect(socket, &QTcpSocket::bytesWritten, this,
+                                    [continueWhenWritten] { continueWhenWritten(); });
+    }
+}
+
+}  // namespace kova
