@@ -4,7 +4,7 @@
 
 namespace kova {
 
-// Modifier flag masks, as the deck's key specifications name them.
+// Modifier flag masks, as the keys of deck buttons name them.
 namespace ModifierFlag {
 inline constexpr quint64 command = 0x100000;
 inline constexpr quint64 shift = 0x20000;

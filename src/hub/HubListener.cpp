@@ -180,7 +180,8 @@ void HubListener::cancel(const ClientPtr& client) {
     }
     updateConnectedNames();
     if (m_pendingPairing && m_pendingPairing->client.lock() == client) {
-        refusePendingPairing();
+        // The waiting phone left: the code it knows must not stay valid.
+        answerPendingPairing(false);
     }
 }
 

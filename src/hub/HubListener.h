@@ -166,7 +166,6 @@ class HubListener : public QObject {
     };
     bool insidePairingWindow() const;
     void askForConsent(const HubMessage& message, Client& client);
-    void refusePendingPairing();
     void refreshPairedNames();
 
     template <typename T>

@@ -63,9 +63,4 @@ void HubListener::answerPendingPairing(bool allow) {
     Q_EMIT pendingPairingChanged();
 }
 
-// The waiting phone left: nobody is left to pair, and the code it knows must not stay valid.
-void HubListener::refusePendingPairing() {
-    answerPendingPairing(false);
-}
-
 }  // namespace kova

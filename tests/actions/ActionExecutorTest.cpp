@@ -48,9 +48,9 @@ class ActionExecutorTest : public ::testing::Test {
         return b;
     }
 
-    static DeckButton keys(const QString& specification) {
+    static DeckButton keys(const QString& text) {
         DeckButton b = button(HubActionType::keystroke);
-        b.keys = specification;
+        b.keys = text;
         return b;
     }
 

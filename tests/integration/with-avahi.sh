@@ -15,14 +15,8 @@
 # 77, with a one-line reason.
 set -u
 
-fixture_unavailable() {
-    if [ "${CI:-}" = true ]; then
-        echo "with-avahi: cannot start: $1" >&2
-        exit 1
-    fi
-    echo "with-avahi: skipped: $1" >&2
-    exit 77
-}
+fixture_name=with-avahi
+. "$(dirname "$0")/fixture-common.sh"
 
 [ $# -gt 0 ] || { echo "usage: with-avahi.sh COMMAND [ARGS...]" >&2; exit 2; }
 [ "$(id -u)" = 0 ] || fixture_unavailable "needs root (it starts a system bus)"

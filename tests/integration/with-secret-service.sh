@@ -12,14 +12,8 @@
 # 77, with a one-line reason.
 set -u
 
-fixture_unavailable() {
-    if [ "${CI:-}" = true ]; then
-        echo "with-secret-service: cannot start: $1" >&2
-        exit 1
-    fi
-    echo "with-secret-service: skipped: $1" >&2
-    exit 77
-}
+fixture_name=with-secret-service
+. "$(dirname "$0")/fixture-common.sh"
 
 [ $# -gt 0 ] || { echo "usage: with-secret-service.sh COMMAND [ARGS...]" >&2; exit 2; }
 

@@ -10,14 +10,8 @@
 # 77, with a one-line reason.
 set -u
 
-fixture_unavailable() {
-    if [ "${CI:-}" = true ]; then
-        echo "with-xvfb: cannot start: $1" >&2
-        exit 1
-    fi
-    echo "with-xvfb: skipped: $1" >&2
-    exit 77
-}
+fixture_name=with-xvfb
+. "$(dirname "$0")/fixture-common.sh"
 
 [ $# -gt 0 ] || { echo "usage: with-xvfb.sh COMMAND [ARGS...]" >&2; exit 2; }
 for tool in Xvfb xdpyinfo timeout ps date; do
