@@ -1,2 +1,3 @@
-# The file catalog against real folders, files and links under a scratch home folder.
-kova_add_test_folder(catalog kova_catalog)
+# The file and app catalogs against real folders, files, links and desktop files under a
+# scratch home folder, in an offscreen GUI application (icons are drawn).
+kova_add_test_folder(catalog GUI kova_catalog)

@@ -1,1 +1,1 @@
-kova_add_test_folder(hub kova_hub kova_client)
+kova_add_test_folder(hub GUI kova_hub kova_client)

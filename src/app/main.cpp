@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include "app/CompanionOptions.h"
 #include "app/CompanionServices.h"
 #include "app/HeadlessConsole.h"
 #include "app/TerminationSignals.h"
+#include "catalog/AppCatalog.h"
 #include "hub/HubListener.h"
 
 using namespace kova;
@@ -47,7 +48,11 @@ int runHeadless(const CompanionOptions& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Headless, icons are still drawn for the phone: a GUI application on the offscreen
+    // platform, which needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    AppCatalog::useDesktopIconThemes();
     QCoreApplication::setOrganizationName(QStringLiteral("KOVAHubCompanion"));
     QCoreApplication::setApplicationName(QStringLiteral("KOVAHubCompanion"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KOVA_VERSION));

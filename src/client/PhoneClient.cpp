@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 
+#include "client/FileChunkSequence.h"
 #include "protocol/HubAuth.h"
 #include "protocol/HubCrypto.h"
 
@@ -138,6 +139,29 @@ PhoneResult repair(PhoneConnection& connection, PhoneIdentity& identity, const Q
     return submitCode(connection, identity, code, deadline);
 }
 
+QString bytesSoFar(const FileChunkSequence& chunks) {
+    return chunks.total() > 0 || chunks.received() > 0
+               ? QStringLiteral(" after %1 of %2 bytes").arg(chunks.received()).arg(chunks.total())
+               : QString();
+}
+
+// Why a download ended without its last chunk.
+PhoneResult interrupted(const Reply& reply, const FileChunkSequence& chunks,
+                        std::chrono::milliseconds perMessage) {
+    switch (reply.failure.error) {
+        case PhoneError::timedOut:
+            return failure(PhoneError::timedOut, QStringLiteral("no chunk within %1 s%2")
+                                                     .arg(double(perMessage.count()) / 1000)
+                                                     .arg(bytesSoFar(chunks)));
+        case PhoneError::closed:
+            return failure(
+                PhoneError::closed,
+                QStringLiteral("the companion closed the connection%1").arg(bytesSoFar(chunks)));
+        default:
+            return reply.failure;
+    }
+}
+
 }  // namespace
 
 PhoneClient::PhoneClient(PhoneConnection& connection) : m_connection(connection) {}
@@ -267,6 +291,52 @@ PhoneClient::RequestResult PhoneClient::request(const HubMessage& message, HubMe
         result.reply = reply.message;
     }
     return result;
+}
+
+PhoneClient::DownloadResult PhoneClient::download(const QString& path, milliseconds perMessage,
+                                                  const ChunkWriter& write,
+                                                  const ProgressReport& progress) {
+    QElapsedTimer clock;
+    clock.start();
+    DownloadResult result;
+    HubMessage request = HubMessage::make(HubMessageKind::requestFile);
+    request.path = path;
+    FileChunkSequence chunks;
+    const auto finish = [&](PhoneResult outcome) {
+        static_cast<PhoneResult&>(result) = std::move(outcome);
+        result.bytes = chunks.received();
+        result.totalSize = chunks.total();
+        result.path = chunks.path();
+        result.elapsed = std::chrono::nanoseconds(clock.nsecsElapsed());
+        return result;
+    };
+    if (auto sent = sendOrFail(m_connection, request); !sent.ok()) {
+        return finish(sent);
+    }
+    while (!chunks.hasEnded()) {
+        const Reply reply = receiveReply(m_connection, QDeadlineTimer(perMessage));
+        if (!reply.message) {
+            return finish(interrupted(reply, chunks, perMessage));
+        }
+        if (reply.message->kind == HubMessageKind::error) {
+            return finish(failure(PhoneError::refusedByCompanion,
+                                  reply.message->message.value_or(QString())));
+        }
+        if (const auto problem = chunks.accept(*reply.message)) {
+            return finish(failure(PhoneError::protocol, *problem + bytesSoFar(chunks)));
+        }
+        if (!write(*reply.message->fileData)) {
+            return finish(failure(PhoneError::cancelled, QStringLiteral("stopped")));
+        }
+        if (progress) {
+            progress(chunks.received(), chunks.total());
+        }
+    }
+    if (!chunks.isComplete()) {
+        return finish(failure(PhoneError::protocol,
+                              QStringLiteral("the last chunk came%1").arg(bytesSoFar(chunks))));
+    }
+    return finish({});
 }
 
 }  // namespace kova

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include <QDeadlineTimer>
 
@@ -23,6 +24,16 @@ class PhoneClient {
         std::optional<HubMessage> reply;
     };
 
+    struct DownloadResult : PhoneResult {
+        qint64 bytes = 0;                     // received and written
+        qint64 totalSize = 0;                 // as the companion announced it
+        QString path;                         // the file as the companion names it
+        std::chrono::nanoseconds elapsed{0};  // from the request to the last chunk
+    };
+    // Takes a chunk's bytes; false stops the download (cancelled).
+    using ChunkWriter = std::function<bool(QByteArrayView bytes)>;
+    using ProgressReport = std::function<void(qint64 received, qint64 total)>;
+
     explicit PhoneClient(PhoneConnection& connection);
 
     // Pairs with the code the companion shows; on success identity.token is the new token. A
@@ -37,6 +48,12 @@ class PhoneClient {
     // "error" reply is refusedByCompanion with its text.
     RequestResult request(const HubMessage& request, HubMessageKind replyKind,
                           std::chrono::milliseconds timeout);
+
+    // Sends "requestFile" for `path` and takes its chunks, each within `perMessage` of the
+    // one before, until the last; every chunk is checked (FileChunkSequence) before its bytes
+    // go to `write`. Ok only when the last chunk came and the bytes add up to the total.
+    DownloadResult download(const QString& path, std::chrono::milliseconds perMessage,
+                            const ChunkWriter& write, const ProgressReport& progress = {});
 
   private:
     // A plain "hello"; the reply's payload as it came, since only the caller knows which

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtEndian>
@@ -47,7 +48,18 @@ struct PhoneConnection::State {
     ConnectError connectError = ConnectError::none;
     QString errorText;
 
-    void drain() { buffer.append(socket.readAll()); }
+    // Straight into the buffer: a file chunk arrives in many reads, and a QByteArray per read
+    // would copy every byte twice.
+    void drain() {
+        const qint64 available = socket.bytesAvailable();
+        if (available <= 0) {
+            return;
+        }
+        const qsizetype start = buffer.size();
+        buffer.resize(start + available);
+        const qint64 read = socket.read(buffer.data() + start, available);
+        buffer.resize(start + std::max<qint64>(read, 0));
+    }
     bool isOpen() const { return socket.state() == QAbstractSocket::ConnectedState; }
 
     // Length of the payload at the front of the buffer; nothing while the header is partial.
@@ -144,6 +156,10 @@ void PhoneConnection::close() {
     m_state->socket.disconnectFromHost();
 }
 
+void PhoneConnection::abort() {
+    m_state->socket.abort();
+}
+
 void PhoneConnection::setKey(std::optional<SymmetricKey> key) {
     m_state->key = std::move(key);
 }
@@ -170,14 +186,14 @@ void PhoneConnection::sendRaw(QByteArrayView bytes) {
     m_state->socket.flush();
 }
 
-std::optional<QByteArray> PhoneConnection::receivePayload(std::chrono::milliseconds timeout) {
+bool PhoneConnection::waitForFrame(std::chrono::milliseconds timeout) {
     State& state = *m_state;
     const auto ready = [&state] {
         const auto length = state.announcedLength();
         return (length && *length > maxIncomingPayload) || state.hasWholeFrame();
     };
     if (!state.waitUntil(ready, QDeadlineTimer(timeout))) {
-        return std::nullopt;
+        return false;
     }
     const qsizetype length = *state.announcedLength();
     if (length > maxIncomingPayload) {
@@ -185,36 +201,50 @@ std::optional<QByteArray> PhoneConnection::receivePayload(std::chrono::milliseco
         state.errorText = QStringLiteral("the companion announced a frame of %1 bytes").arg(length);
         state.socket.abort();
         state.buffer.clear();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> PhoneConnection::receivePayload(std::chrono::milliseconds timeout) {
+    if (!waitForFrame(timeout)) {
         return std::nullopt;
     }
+    State& state = *m_state;
+    const qsizetype length = *state.announcedLength();
     QByteArray payload = state.buffer.mid(HubCodec::headerSize, length);
     state.buffer.remove(0, HubCodec::headerSize + length);
     return payload;
 }
 
 PhoneConnection::Received PhoneConnection::receive(std::chrono::milliseconds timeout) {
-    const auto payload = receivePayload(timeout);
-    if (!payload) {
+    if (!waitForFrame(timeout)) {
         return {isConnected() ? Received::Status::timedOut : Received::Status::closed, {}};
     }
-    auto message = open(*payload, m_state->key);
+    State& state = *m_state;
+    const qsizetype frameSize = HubCodec::headerSize + *state.announcedLength();
+    // Opened where it stands; removing from the front only moves the buffer's start.
+    const auto consume = qScopeGuard([&state, frameSize] { state.buffer.remove(0, frameSize); });
+    auto message = open(
+        QByteArrayView(state.buffer).sliced(HubCodec::headerSize, frameSize - HubCodec::headerSize),
+        state.key);
     if (!message) {
         return {Received::Status::undecodable, {}};
     }
     return {Received::Status::message, std::move(message)};
 }
 
-std::optional<HubMessage> PhoneConnection::open(const QByteArray& payload,
+std::optional<HubMessage> PhoneConnection::open(QByteArrayView payload,
                                                 const std::optional<SymmetricKey>& key) {
     // Not through HubCodec::decodeFrame: its limit is the companion's, not the phone's.
-    std::optional<QByteArray> opened = payload;
-    if (key) {
-        opened = HubCrypto::open(payload, *key);
-    }
-    if (!opened) {
-        return std::nullopt;
-    }
     try {
+        if (!key) {
+            return HubMessage::fromJsonText(payload);
+        }
+        const auto opened = HubCrypto::open(payload, *key);
+        if (!opened) {
+            return std::nullopt;
+        }
         return HubMessage::fromJsonText(*opened);
     } catch (const JsonError&) {
         return std::nullopt;

@@ -46,6 +46,8 @@ class PhoneConnection : public QObject {
     QString errorText() const;
     bool isConnected() const;
     void close();
+    // Drops the connection at once, unsent bytes included; a wait in progress ends.
+    void abort();
 
     // The key that seals what is sent and opens what is received; none means plain frames.
     void setKey(std::optional<SymmetricKey> key);
@@ -62,13 +64,16 @@ class PhoneConnection : public QObject {
     // The next message, opened with key().
     Received receive(std::chrono::milliseconds timeout);
     // Opens and decodes one payload with `key`; nothing when either step fails.
-    static std::optional<HubMessage> open(const QByteArray& payload,
+    static std::optional<HubMessage> open(QByteArrayView payload,
                                           const std::optional<SymmetricKey>& key);
 
     // True when the companion closes the connection within `timeout`.
     bool waitForClosed(std::chrono::milliseconds timeout);
 
   private:
+    // True once a whole frame is at the front of the buffer.
+    bool waitForFrame(std::chrono::milliseconds timeout);
+
     struct State;
     std::unique_ptr<State> m_state;
 };

@@ -12,6 +12,7 @@ enum class PhoneError {
     notPaired,           // the companion does not know this phone (or its token)
     refusedByCompanion,  // an "error" reply; the detail is its text
     protocol,            // a reply that does not fit the exchange
+    cancelled,           // the caller stopped the exchange
 };
 
 // The outcome of one exchange with a companion; `detail` says more for the user.

@@ -141,7 +141,10 @@ class HubListener : public QObject {
     void handleTypeText(const HubMessage& message, Client& client);
     void refreshAccessibilityTrust();
 
-    // Catalog requests (HubCatalogRequests.cpp).
+    // Catalog requests (HubCatalogRequests.cpp). Icons are drawn this many pixels square.
+    static constexpr double iconSize = 128;
+    void handleRequestApps(const HubMessage& message, Client& client);
+    void handleRequestIcon(const HubMessage& message, Client& client);
     void handleRequestFileList(const HubMessage& message, Client& client);
 
     // File transfer (HubFileTransfer.cpp).

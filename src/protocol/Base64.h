@@ -7,7 +7,7 @@
 #include <QByteArrayView>
 
 // Standard Base64 (A–Z a–z 0–9 + /, "=" padding, no line breaks), fast enough for file
-// chunks: a table coder for writing, OpenSSL's block coder behind a strict check for reading.
+// chunks: table coders both ways, the reading one checking every character as it goes.
 namespace kova::Base64 {
 
 // Appends the Base64 text of `bytes` to `text`.

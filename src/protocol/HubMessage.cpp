@@ -1,10 +1,13 @@
 #include "HubMessage.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "model/JsonObjectReader.h"
 #include "model/JsonWriter.h"
 #include "protocol/Base64.h"
+#include "protocol/BytesFieldScanner.h"
 
 namespace kova {
 
@@ -248,7 +251,56 @@ void HubMessage::appendJsonText(QByteArray& out, qsizetype reserveAfter) const {
     out.append('}');
 }
 
+namespace {
+
+// The JSON parser walks a long string character by character, which made it the slowest part
+// of receiving a file chunk (about 57 MiB/s). So the long bytes values are found by a scanner,
+// decoded in place, and only the rest of the message, with each of them replaced by null, is
+// parsed. Any doubt or failure on the way leads to the full parser, so what is accepted and
+// every error thrown stay exactly those of the full parser.
+std::optional<HubMessage> fromJsonTextWithoutLongBytes(QByteArrayView text) {
+    const std::string_view whole(text.data(), static_cast<std::size_t>(text.size()));
+    const auto fields = BytesFieldScanner::scan(whole, {"fileData", "iconPNG"});
+    if (!fields || fields->empty()) {
+        return std::nullopt;
+    }
+    std::vector<QByteArray> bytes;
+    QByteArray rest;
+    std::size_t copied = 0;
+    for (const auto& field : *fields) {
+        auto decoded = Base64::decode(field.text);
+        if (!decoded) {
+            return std::nullopt;
+        }
+        bytes.push_back(std::move(*decoded));
+        rest.append(whole.data() + copied, static_cast<qsizetype>(field.start - copied));
+        rest.append("null");
+        copied = field.end;
+    }
+    rest.append(whole.data() + copied, static_cast<qsizetype>(whole.size() - copied));
+    try {
+        const Json json = parseJson(rest);
+        HubMessage message = HubMessage::fromJson(json);
+        for (std::size_t i = 0; i < fields->size(); ++i) {
+            const std::string key((*fields)[i].key);
+            const auto placed = json.find(key);
+            if (placed == json.end() || !placed->is_null()) {
+                return std::nullopt;
+            }
+            (key == "fileData" ? message.fileData : message.iconPNG) = std::move(bytes[i]);
+        }
+        return message;
+    } catch (const JsonError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 HubMessage HubMessage::fromJsonText(QByteArrayView text) {
+    if (auto message = fromJsonTextWithoutLongBytes(text)) {
+        return std::move(*message);
+    }
     return fromJson(parseJson(text));
 }
 

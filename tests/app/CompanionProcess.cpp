@@ -63,6 +63,11 @@ int CompanionProcess::terminate() {
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
+bool CompanionProcess::kill() {
+    m_process.kill();
+    return m_process.waitForFinished(10000);
+}
+
 int CompanionProcess::waitForExit() {
     if (!m_process.waitForFinished(10000)) {
         return -1;

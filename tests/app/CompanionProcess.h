@@ -36,6 +36,8 @@ class CompanionProcess {
         Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // SIGTERM, then the exit code (or -1 when it did not end in time).
     int terminate();
+    // SIGKILL, as a crash would end it; true once it is gone.
+    bool kill();
     QString output() const { return m_output; }
 
     struct PhoneRun {
@@ -53,6 +55,7 @@ class CompanionProcess {
     int waitForExit();
 
     const QProcessEnvironment& environment() const { return m_environment; }
+    qint64 processId() const { return m_process.processId(); }
 
   private:
     PhoneRun runProgram(const QString& program, const QStringList& arguments) const;

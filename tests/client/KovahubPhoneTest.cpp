@@ -1,6 +1,7 @@
 // The built kovahub-phone program against the scripted server, as a user runs it.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -85,6 +86,12 @@ TEST(KovahubPhone, UsageErrorsExitWithTwo) {
         {QStringLiteral("pair"), QStringLiteral("--code"), QStringLiteral("12345")},
         {QStringLiteral("--port"), QStringLiteral("1"), QStringLiteral("ping")},
         {QStringLiteral("ping"), QStringLiteral("--json")},
+        {QStringLiteral("apps"), QStringLiteral("x")},
+        {QStringLiteral("icon"), QStringLiteral("org.gnome.Nautilus")},
+        {QStringLiteral("icon"), QStringLiteral("-o"), QStringLiteral("i.png")},
+        {QStringLiteral("ls"), QStringLiteral("/a"), QStringLiteral("/b")},
+        {QStringLiteral("get")},
+        {QStringLiteral("get"), QStringLiteral("/h/a"), QStringLiteral("/h/b")},
     };
     for (const QStringList& arguments : cases) {
         const PhoneRun run = runPhone(arguments, config.path());
@@ -99,8 +106,9 @@ TEST(KovahubPhone, HelpListsEveryExitCodeAndVersionNamesTheProgram) {
     EXPECT_EQ(help.exitCode, 0);
     const qsizetype codes = help.out.indexOf(u"Exit codes:");
     ASSERT_GE(codes, 0) << help.out.toStdString();
-    for (int code = 0; code <= 8; ++code) {
-        EXPECT_TRUE(help.out.indexOf(QStringLiteral("\n  %1  ").arg(code), codes) > codes) << code;
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 130}) {
+        const QRegularExpression line(QStringLiteral("\n +%1  ").arg(code));
+        EXPECT_TRUE(help.out.indexOf(line, codes) > codes) << code;
     }
     const PhoneRun version = runPhone({QStringLiteral("--version")}, config.path());
     EXPECT_EQ(version.out, QStringLiteral("kovahub-phone " KOVA_VERSION "\n"));

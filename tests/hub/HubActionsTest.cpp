@@ -60,7 +60,9 @@ TEST_F(HubActions, UnauthorizedRequestsGetTheirRefusalsOrNothing) {
         EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message,
                   QStringLiteral("認証されていません"));
     }
-    phone.send(HubMessage::make(HubMessageKind::requestIcon));
+    HubMessage icon = HubMessage::make(HubMessageKind::requestIcon);
+    icon.bundleId = QStringLiteral("org.example.Editor");
+    phone.send(icon);
     phone.send(HubMessage::make(HubMessageKind::settingsDoc));
     EXPECT_EQ(phone.receive(200ms).status, Status::timedOut);
     EXPECT_TRUE(keyboard.events.isEmpty());
@@ -161,7 +163,6 @@ TEST_F(HubActions, TrustIsRefreshedAfterEveryAction) {
 TEST_F(HubActions, KindsHandledLaterAndPhoneSentResultsGetNoReply) {
     PhoneConnection& phone = authorizedPhone();
     phone.send(HubMessage::result(true));
-    phone.send(HubMessage::make(HubMessageKind::requestApps));
     DeckButton script = button(HubActionType::runScript);
     script.scriptPath = QStringLiteral("/home/a/b.sh");
     phone.send(execute(script));

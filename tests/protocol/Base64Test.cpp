@@ -44,5 +44,22 @@ TEST(Base64, DecodeIsStrict) {
     }
 }
 
+TEST(Base64, DecodeRefusesEveryByteOutsideTheAlphabetAtEveryPosition) {
+    const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const QByteArray valid = "YWJjZGVmZ2g=";  // "abcdefgh"
+    for (int byte = 0; byte < 256; ++byte) {
+        if (alphabet.contains(static_cast<char>(byte))) {
+            continue;
+        }
+        // The last character is padding already; "=" before it would be padding too.
+        const qsizetype end = byte == '=' ? valid.size() - 2 : valid.size() - 1;
+        for (qsizetype position = 0; position < end; ++position) {
+            QByteArray text = valid;
+            text[position] = static_cast<char>(byte);
+            ASSERT_FALSE(Base64::decode(view(text))) << byte << " at " << position;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kova

@@ -1,8 +1,12 @@
 #include <cmath>
 #include <limits>
+#include <random>
+#include <variant>
 
 #include <gtest/gtest.h>
 
+#include "protocol/Base64.h"
+#include "protocol/BytesFieldScanner.h"
 #include "protocol/HubMessage.h"
 
 namespace kova {
@@ -180,6 +184,210 @@ TEST(HubMessage, EveryKindRoundTripsByItsExactName) {
     }
     EXPECT_EQ(allCases<HubMessageKind>().size(), 28u);
     EXPECT_EQ(rawValue(HubMessageKind::authOK), QStringLiteral("authOK"));
+}
+
+// What a decoding gives: the message as JSON, or the text of the error it throws.
+using Outcome = std::variant<Json, std::string>;
+
+Outcome fastPath(QByteArrayView text) {
+    try {
+        return HubMessage::fromJsonText(text).toJson();
+    } catch (const JsonError& error) {
+        return std::string(error.what());
+    }
+}
+
+Outcome fullParser(QByteArrayView text) {
+    try {
+        return HubMessage::fromJson(parseJson(text)).toJson();
+    } catch (const JsonError& error) {
+        return std::string(error.what());
+    }
+}
+
+// How many bytes values the scanner takes out of the text; -1 when it leaves the text to the
+// full parser.
+int scannedFields(QByteArrayView text) {
+    const auto fields = BytesFieldScanner::scan(
+        std::string_view(text.data(), static_cast<std::size_t>(text.size())),
+        {"fileData", "iconPNG"});
+    return fields ? static_cast<int>(fields->size()) : -1;
+}
+
+struct Tricky {
+    const char* name;
+    const char* json;
+    int scanned;           // see scannedFields()
+    const char* fileData;  // Base64 of the decoded fileData; nullptr when absent or undecodable
+    bool decodes;
+};
+
+void PrintTo(const Tricky& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HubMessageFastPath : public ::testing::TestWithParam<Tricky> {};
+
+TEST_P(HubMessageFastPath, GivesWhatTheFullParserGives) {
+    const Tricky& c = GetParam();
+    const QByteArrayView text(c.json);
+    EXPECT_EQ(scannedFields(text), c.scanned);
+    const Outcome fast = fastPath(text);
+    EXPECT_EQ(fast, fullParser(text));
+    ASSERT_EQ(std::holds_alternative<Json>(fast), c.decodes);
+    if (c.decodes) {
+        const HubMessage message = HubMessage::fromJsonText(text);
+        EXPECT_EQ(message.fileData.has_value(), c.fileData != nullptr);
+        if (c.fileData != nullptr && message.fileData) {
+            EXPECT_EQ(Base64::encode(*message.fileData).toStdString(), c.fileData);
+        }
+    }
+}
+
+#define KOVA_CHUNK R"("kind":"fileChunk","version":2,"path":"/h/a.bin","offset":0)"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HubMessageFastPath,
+    ::testing::Values(
+        Tricky{"plain", "{" KOVA_CHUNK R"(,"fileData":"AAEC","isLast":true})", 1, "AAEC", true},
+        Tricky{"emptyValue", "{" KOVA_CHUNK R"(,"fileData":""})", 1, "", true},
+        Tricky{
+            "bothLongFields",
+            R"({"kind":"icon","version":2,"iconPNG":"iVBORw==","bundleId":"b","fileData":"/w=="})",
+            2, "/w==", true},
+        Tricky{"whitespaceAroundTheColon",
+               " \n{ \"kind\" : \"fileChunk\" ,\"version\":2, \"fileData\" \t:\r\n \"AAEC\" } ", 1,
+               "AAEC", true},
+        Tricky{
+            "keyTextInsideAnotherString",
+            R"({"kind":"fileChunk","version":2,"path":"\"fileData\":\"////\"","fileData":"AAEC"})",
+            1, "AAEC", true},
+        Tricky{"keyTextAsAnotherValue",
+               R"({"kind":"fileChunk","version":2,"path":"fileData","message":"iconPNG"})", 0,
+               nullptr, true},
+        Tricky{
+            "escapedQuotesBeforeTheKey",
+            R"({"kind":"fileChunk","version":2,"path":"a \"b\", \"fileData\":\"////","fileData":"AAEC"})",
+            1, "AAEC", true},
+        Tricky{"escapedBackslashEndsAString",
+               R"({"kind":"fileChunk","version":2,"path":"a\\","fileData":"AAEC"})", 1, "AAEC",
+               true},
+        Tricky{"escapedSlashInsideBase64", "{" KOVA_CHUNK R"(,"fileData":"AA\/C"})", -1, "AA/C",
+               true},
+        Tricky{"unicodeEscapeInsideBase64", "{" KOVA_CHUNK R"(,"fileData":"AA\u0041C"})", -1,
+               "AAAC", true},
+        Tricky{
+            "nestedObjectsHoldingTheKeys",
+            "{" KOVA_CHUNK
+            R"(,"extra":{"fileData":"////","list":[{"iconPNG":"AAAA"},"]}"]},"fileData":"AAEC"})",
+            1, "AAEC", true},
+        Tricky{"onlyNestedKeys",
+               "{" KOVA_CHUNK R"(,"extra":[{"fileData":"////"}],"more":{"a":{"iconPNG":"AA=="}}})",
+               0, nullptr, true},
+        Tricky{"duplicateKeyLastWins", "{" KOVA_CHUNK R"(,"fileData":"AAEC","fileData":"////"})",
+               -1, "////", true},
+        Tricky{"duplicateKeyThroughAnEscape",
+               "{" KOVA_CHUNK R"(,"fileData":"AAEC","file\u0044ata":null})", -1, nullptr, true},
+        Tricky{"escapedOtherKey",
+               R"({"kind":"fileChunk","version":2,"p\u0061th":"/x","fileData":"AAEC"})", -1, "AAEC",
+               true},
+        Tricky{"nullValue", "{" KOVA_CHUNK R"(,"fileData":null})", 0, nullptr, true},
+        Tricky{"byteOrderMark", "\xEF\xBB\xBF{" KOVA_CHUNK R"(,"fileData":"AAEC"})", -1, "AAEC",
+               true},
+        Tricky{"numberValue", "{" KOVA_CHUNK R"(,"fileData":12})", 0, nullptr, false},
+        Tricky{"objectValue", "{" KOVA_CHUNK R"(,"fileData":{"a":"AAEC"}})", 0, nullptr, false},
+        Tricky{"invalidBase64Length", "{" KOVA_CHUNK R"(,"fileData":"AAE"})", 1, nullptr, false},
+        Tricky{"invalidBase64Character", "{" KOVA_CHUNK R"(,"iconPNG":"AA!A"})", 1, nullptr, false},
+        Tricky{"rawTabInsideBase64",
+               "{" KOVA_CHUNK ","
+               "\"fileData\":\"AA\tC\"}",
+               1, nullptr, false},
+        Tricky{"invalidBase64AfterABadKind", R"({"kind":"Ping","version":2,"fileData":"AA!A"})", 1,
+               nullptr, false},
+        Tricky{"goodBase64ButABadKind", R"({"kind":"Ping","version":2,"fileData":"AAEC"})", 1,
+               nullptr, false},
+        Tricky{"goodBase64ButNoVersion", R"({"kind":"fileChunk","fileData":"AAEC"})", 1, nullptr,
+               false},
+        Tricky{"wrongTypeAfterTheBytes", "{" KOVA_CHUNK R"(,"fileData":"AAEC","isLast":"no"})", 1,
+               nullptr, false},
+        Tricky{"trailingGarbage", "{" KOVA_CHUNK R"(,"fileData":"AAEC"}x)", 1, nullptr, false},
+        Tricky{"trailingComma", "{" KOVA_CHUNK R"(,"fileData":"AAEC",})", -1, nullptr, false},
+        Tricky{"twoStringsInARow", "{" KOVA_CHUNK R"(,"fileData":"AAEC" "AAEC"})", -1, nullptr,
+               false},
+        Tricky{"unterminatedValue", "{" KOVA_CHUNK R"(,"fileData":"AAEC)", -1, nullptr, false},
+        Tricky{"brokenBeforeTheValue",
+               R"({"kind":"fileChunk","version":2,"a":[1},"fileData":"AAEC"})", 1, nullptr, false},
+        Tricky{"badLiteralBeforeTheValue",
+               R"({"kind":"fileChunk","version":2,"a":tru,"fileData":"AAEC"})", 1, nullptr, false},
+        Tricky{"keyWithoutColon", R"({"kind":"fileChunk","version":2,"fileData""AAEC"})", -1,
+               nullptr, false},
+        Tricky{"topLevelArray", R"([{"kind":"fileChunk","version":2,"fileData":"AAEC"}])", -1,
+               nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#undef KOVA_CHUNK
+
+TEST(HubMessage, AWholeFileChunkSurvivesTheFastPathByteForByte) {
+    HubMessage chunk = HubMessage::make(HubMessageKind::fileChunk);
+    chunk.path = QStringLiteral("/home/u/movie \"2\".mov");
+    chunk.offset = 524'288;
+    chunk.totalSize = 1'048'577;
+    chunk.isLast = false;
+    QByteArray bytes(524'288, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7919) >> 3);
+    }
+    chunk.fileData = bytes;
+    const QByteArray text = chunk.toJsonText();
+    ASSERT_EQ(scannedFields(text), 1);
+    const HubMessage decoded = HubMessage::fromJsonText(text);
+    EXPECT_EQ(decoded.fileData, bytes);
+    EXPECT_EQ(decoded.toJson(), chunk.toJson());
+}
+
+// Texts one edit away from well-formed chunks, where a scanner that loses its place would
+// show: each gives exactly what the full parser gives.
+TEST(HubMessage, FastPathAgreesWithTheFullParserOnMutatedTexts) {
+    const std::string seeds[] = {
+        "{"
+        R"("kind":"fileChunk","version":2,"path":"a\"b\\","fileData":"AAEC/w==","isLast":false})",
+        R"({"kind":"icon","version":2,"x":{"iconPNG":"AAAA","y":["}"]},"iconPNG":"iVBO","fileData":""})",
+    };
+    const std::string alphabet = "\"\\{}[]:, \tA=/nu0";
+    std::mt19937 random(20261218);
+    int differences = 0;
+    for (const std::string& seed : seeds) {
+        for (int round = 0; round < 3000; ++round) {
+            std::string text = seed;
+            const int edits = 1 + static_cast<int>(random() % 2);
+            for (int e = 0; e < edits; ++e) {
+                const std::size_t at = random() % (text.size() + 1);
+                const char c = alphabet[random() % alphabet.size()];
+                switch (random() % 3) {
+                    case 0:
+                        text.insert(at, 1, c);
+                        break;
+                    case 1:
+                        if (at < text.size()) {
+                            text.erase(at, 1);
+                        }
+                        break;
+                    default:
+                        if (at < text.size()) {
+                            text[at] = c;
+                        }
+                        break;
+                }
+            }
+            const QByteArrayView view(text.data(), static_cast<qsizetype>(text.size()));
+            if (fastPath(view) != fullParser(view)) {
+                ADD_FAILURE() << "differs on: " << text;
+                if (++differences > 5) {
+                    return;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "PhoneTestServer.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
@@ -91,6 +93,9 @@ void PhoneTestServer::handle(Peer& peer, const HubMessage& message) {
         peer.socket->disconnectFromHost();
         return;
     }
+    if (m_ignored.contains(message.kind) || onRequest(peer, message)) {
+        return;
+    }
     switch (message.kind) {
         case HubMessageKind::hello:
             return onHello(peer, message);
@@ -120,6 +125,7 @@ void PhoneTestServer::onAuth(Peer& peer, const HubMessage& message) {
     const auto token = tokenOf(peer.deviceID);
     const bool accepted = token && !peer.nonce.isEmpty() && message.hmac &&
                           HubAuth::verify(*message.hmac, *token, peer.nonce);
+    peer.authorized = accepted;
     reply(peer, HubMessage::make(accepted ? HubMessageKind::authOK : HubMessageKind::pairRequired));
 }
 
@@ -129,7 +135,88 @@ void PhoneTestServer::onPairSubmit(Peer& peer, const HubMessage& message) {
     }
     const QByteArray token = HubAuth::makeToken();
     knowPhone(*message.deviceID, token);
+    peer.authorized = true;
     reply(peer, HubMessage::paired(token));
+}
+
+bool PhoneTestServer::onRequest(Peer& peer, const HubMessage& message) {
+    const QList<HubMessageKind> requests{HubMessageKind::requestApps, HubMessageKind::requestIcon,
+                                         HubMessageKind::requestFileList,
+                                         HubMessageKind::requestFile};
+    if (!requests.contains(message.kind)) {
+        return false;
+    }
+    if (!peer.authorized) {
+        // As the companion: an icon request of an unauthorized phone gets no answer at all.
+        if (message.kind != HubMessageKind::requestIcon) {
+            reply(peer, HubMessage::error(QStringLiteral("認証されていません")));
+        }
+        return true;
+    }
+    switch (message.kind) {
+        case HubMessageKind::requestApps:
+            reply(peer, HubMessage::appList(m_apps));
+            break;
+        case HubMessageKind::requestIcon:
+            if (message.bundleId) {
+                const auto png = m_icons.constFind(*message.bundleId);
+                reply(peer,
+                      HubMessage::icon(*message.bundleId,
+                                       png == m_icons.cend() ? std::nullopt : std::optional(*png)));
+            }
+            break;
+        case HubMessageKind::requestFileList: {
+            const QString path = message.path.value_or(QString());
+            const auto entries = m_listings.constFind(path);
+            reply(peer, entries == m_listings.cend()
+                            ? HubMessage::error(QStringLiteral("このフォルダは開けません"))
+                            : HubMessage::fileList(path, *entries));
+            break;
+        }
+        default:
+            sendFile(peer, message.path.value_or(QString()));
+            break;
+    }
+    return true;
+}
+
+void PhoneTestServer::sendFile(Peer& peer, const QString& path) {
+    const auto found = m_files.constFind(path);
+    if (found == m_files.cend()) {
+        return reply(peer, HubMessage::error(QStringLiteral("このファイルは転送できません")));
+    }
+    const CannedFile& file = *found;
+    const qint64 total = file.bytes.size();
+    const qint64 chunks = std::max<qint64>(1, (total + file.chunkSize - 1) / file.chunkSize);
+    for (qint64 index = 0; index < chunks; ++index) {
+        const bool midway = index == std::max<qint64>(1, chunks / 2);
+        if (midway && file.fault == TransferFault::closeMidway) {
+            peer.socket->disconnectFromHost();
+            return;
+        }
+        if (midway && file.fault == TransferFault::stallMidway) {
+            return;
+        }
+        const qint64 offset = index * file.chunkSize;
+        HubMessage chunk = HubMessage::make(HubMessageKind::fileChunk);
+        chunk.path = path + QStringLiteral("-canonical");
+        chunk.offset = offset;
+        chunk.totalSize = total;
+        chunk.fileData = file.bytes.mid(offset, file.chunkSize);
+        chunk.isLast = index == chunks - 1;
+        const bool second = index == 1;
+        if (second && file.fault == TransferFault::wrongOffset) {
+            chunk.offset = offset + 1;
+        } else if (second && file.fault == TransferFault::otherTotal) {
+            chunk.totalSize = total + 1;
+        } else if (second && file.fault == TransferFault::otherPath) {
+            chunk.path = path + QStringLiteral("-other");
+        } else if (*chunk.isLast && file.fault == TransferFault::shortLast) {
+            chunk.fileData->chop(1);
+        }
+        reply(peer, chunk);
+        ++m_chunksSent;
+    }
 }
 
 void PhoneTestServer::reply(Peer& peer, const HubMessage& message) {

@@ -19,10 +19,28 @@ class QTcpSocket;
 namespace kova {
 
 // A scripted far end for phone-side tests: a TCP server on 127.0.0.1 that answers the
-// handshake with the companion's key rules, pairs with one fixed code and answers "ping". It
-// holds no pairing state beyond a token table and is no model of the real companion.
+// handshake with the companion's key rules, pairs with one fixed code and answers "ping". An
+// authorized phone also gets canned answers to "requestApps", "requestIcon",
+// "requestFileList" and "requestFile". It holds no pairing state beyond a token table and is
+// no model of the real companion.
 class PhoneTestServer {
   public:
+    // How a canned transfer goes wrong, from its second chunk on.
+    enum class TransferFault {
+        none,
+        closeMidway,  // the first half of the chunks, then the connection closes
+        stallMidway,  // the first half of the chunks, then nothing
+        wrongOffset,  // the second chunk's offset is one byte too far
+        otherTotal,   // the second chunk announces one byte more in all
+        otherPath,    // the second chunk names another file
+        shortLast,    // the chunk marked last leaves the final byte out
+    };
+    struct CannedFile {
+        QByteArray bytes;
+        qsizetype chunkSize = 524'288;
+        TransferFault fault = TransferFault::none;
+    };
+
     enum class Behaviour {
         companion,       // answers hello, auth, pairSubmit and ping
         silent,          // reads and records, never answers; the test sends with sendRaw
@@ -37,6 +55,20 @@ class PhoneTestServer {
     quint16 port() const;
 
     void knowPhone(const QString& deviceID, const QByteArray& token);
+    void setApps(const QList<AppInfo>& apps) { m_apps = apps; }
+    // Other bundle ids get an "icon" without iconPNG.
+    void setIcon(const QString& bundleId, const QByteArray& png) { m_icons.insert(bundleId, png); }
+    // "" is the top level; other paths get "このフォルダは開けません".
+    void setListing(const QString& path, const QList<FileEntry>& entries) {
+        m_listings.insert(path, entries);
+    }
+    // Other paths get "このファイルは転送できません". Chunks name the file `path` + "-canonical",
+    // as the companion names the file it resolved.
+    void setFile(const QString& path, const CannedFile& file) { m_files.insert(path, file); }
+    // Requests of this kind are never answered.
+    void ignore(HubMessageKind kind) { m_ignored.append(kind); }
+    // Chunks sent so far, over all transfers.
+    int chunksSent() const { return m_chunksSent; }
     std::optional<QByteArray> tokenOf(const QString& deviceID) const;
     // Kinds of the messages that opened and decoded, in the order they arrived.
     const QList<HubMessageKind>& received() const { return m_received; }
@@ -54,6 +86,7 @@ class PhoneTestServer {
         std::optional<SymmetricKey> key;
         QString deviceID;
         QByteArray nonce;
+        bool authorized = false;
     };
 
     void accept();
@@ -62,6 +95,9 @@ class PhoneTestServer {
     void onHello(Peer& peer, const HubMessage& message);
     void onAuth(Peer& peer, const HubMessage& message);
     void onPairSubmit(Peer& peer, const HubMessage& message);
+    // True when `message` is a catalog or file request, answered or refused.
+    bool onRequest(Peer& peer, const HubMessage& message);
+    void sendFile(Peer& peer, const QString& path);
     static void reply(Peer& peer, const HubMessage& message);
 
     Behaviour m_behaviour;
@@ -69,6 +105,12 @@ class PhoneTestServer {
     std::vector<std::unique_ptr<Peer>> m_peers;
     QHash<QString, QByteArray> m_tokens;
     QList<HubMessageKind> m_received;
+    QList<AppInfo> m_apps;
+    QHash<QString, QByteArray> m_icons;
+    QHash<QString, QList<FileEntry>> m_listings;
+    QHash<QString, CannedFile> m_files;
+    QList<HubMessageKind> m_ignored;
+    int m_chunksSent = 0;
 };
 
 }  // namespace kova

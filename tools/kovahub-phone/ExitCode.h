@@ -7,7 +7,8 @@ namespace kova {
 // The exit status of kovahub-phone; the list is in its --help text too.
 enum ExitCode : int {
     exitOk = 0,
-    exitLocalFailure = 1,  // the identity file cannot be read or written
+    exitLocalFailure = 1,  // a local file (the identity, a file being saved) cannot be
+                           // read or written
     exitUsage = 2,
     exitNoCompanion = 3,
     exitCannotConnect = 4,
@@ -16,6 +17,8 @@ enum ExitCode : int {
     exitTimedOut = 7,
     exitRefused = 8,       // refused by the companion, or a protocol error
     exitActionFailed = 9,  // the companion answered "result" with ok false
+    exitNoIcon = 10,       // the companion has no icon for the application asked for
+    exitSignalBase = 128,  // plus the signal (SIGINT 130, SIGTERM 143) that stopped a download
 };
 
 inline ExitCode exitCodeOf(PhoneError error) {
@@ -32,6 +35,8 @@ inline ExitCode exitCodeOf(PhoneError error) {
         case PhoneError::refusedByCompanion:
         case PhoneError::protocol:
             return exitRefused;
+        case PhoneError::cancelled:
+            return exitLocalFailure;
     }
     return exitRefused;
 }

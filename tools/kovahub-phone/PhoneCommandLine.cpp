@@ -30,6 +30,8 @@ std::optional<QString> parseCommand(PhoneCommandLine& line, const QStringList& r
     const QCommandLineOption shortcut(QStringLiteral("shortcut"), QString(),
                                       QStringLiteral("NAME"));
     const QCommandLineOption type(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                    QStringLiteral("FILE"));
     parser.addOption(helpOption);
     bool takesOnePositional = false;
     if (line.command == u"pair") {
@@ -37,9 +39,12 @@ std::optional<QString> parseCommand(PhoneCommandLine& line, const QStringList& r
     } else if (line.command == u"press") {
         parser.addOptions({keys, app, url, shortcut, type});
         takesOnePositional = true;
-    } else if (line.command == u"type") {
+    } else if (line.command == u"type" || line.command == u"ls") {
         takesOnePositional = true;
-    } else if (line.command != u"discover" && line.command != u"ping") {
+    } else if (line.command == u"icon" || line.command == u"get") {
+        parser.addOption(output);
+        takesOnePositional = true;
+    } else if (line.command != u"discover" && line.command != u"ping" && line.command != u"apps") {
         return QStringLiteral("unknown command \"%1\"").arg(line.command);
     }
     if (!parser.parse(QStringList{QStringLiteral("kovahub-phone")} + rest)) {
@@ -72,6 +77,22 @@ std::optional<QString> parseCommand(PhoneCommandLine& line, const QStringList& r
             return QStringLiteral("type needs the text to type");
         }
         line.text = positional[0];
+    }
+    if (line.command == u"icon" || line.command == u"get" || line.command == u"ls") {
+        line.path = positional.value(0);
+        if (line.command != u"ls") {
+            line.target = parser.value(output);
+        }
+        if (line.command == u"icon") {
+            line.bundleId = line.path;
+            line.path.clear();
+            if (positional.isEmpty() || line.target.isEmpty()) {
+                return QStringLiteral("icon needs the application's bundle id and -o FILE.png");
+            }
+        }
+        if (line.command == u"get" && line.path.isEmpty()) {
+            return QStringLiteral("get needs the path of the file on the companion");
+        }
     }
     if (line.command == u"pair") {
         line.code = parser.value(code);
@@ -183,20 +204,35 @@ QString PhoneCommandLine::helpText() {
         "                            from the field unless --type names one (launchApp,\n"
         "                            keystroke, runShortcut, openURL, clockPanel, ...)\n"
         "  type TEXT                 type the text on the desktop\n"
+        "  apps                      list the companion's applications: bundle id and name\n"
+        "                            (--json: [{\"bundleId\", \"name\"}])\n"
+        "  icon ID -o FILE.png       save the icon of the application with bundle id ID\n"
+        "  ls [PATH]                 list a folder on the companion, folders first and marked\n"
+        "                            with \"/\"; without PATH the starting folders with their\n"
+        "                            paths (--json: [{\"name\", \"path\", \"isDirectory\"}])\n"
+        "  get PATH [-o FILE]        download a file of at most 200 MB; FILE defaults to the\n"
+        "                            file's name in the current folder (or in FILE when that\n"
+        "                            is a folder). It appears only once every byte arrived;\n"
+        "                            otherwise nothing is left behind. A progress bar on a\n"
+        "                            terminal; --timeout bounds the wait for each chunk\n"
+        "                            (--json: {\"path\", \"bytes\", \"seconds\", \"source\"})\n"
         "\n"
         "The identity is kept in $XDG_CONFIG_HOME/kovahub-phone/identity.json (owner only).\n"
         "\n"
         "Exit codes:\n"
-        "  0  ok\n"
-        "  1  the identity file cannot be read or written\n"
-        "  2  usage error (also: several companions found, choose one with --host/--port)\n"
-        "  3  no companion found\n"
-        "  4  cannot connect (connection refused, host not found)\n"
-        "  5  wrong pairing code\n"
-        "  6  not paired\n"
-        "  7  timed out\n"
-        "  8  refused by the companion, or a protocol error\n"
-        "  9  the companion tried the action and reports that it failed\n");
+        "    0  ok\n"
+        "    1  a local file (the identity file, a file being saved) cannot be read or written\n"
+        "    2  usage error (also: several companions found, choose one with --host/--port)\n"
+        "    3  no companion found\n"
+        "    4  cannot connect (connection refused, host not found)\n"
+        "    5  wrong pairing code\n"
+        "    6  not paired\n"
+        "    7  timed out\n"
+        "    8  refused by the companion (its message is shown), or a protocol error (also: the\n"
+        "       connection closed or the chunks of a download do not fit together)\n"
+        "    9  the companion tried the action and reports that it failed\n"
+        "   10  the companion has no icon for that application\n"
+        "  130  interrupted by Ctrl-C (143: by SIGTERM) during a download; nothing is saved\n");
 }
 
 }  // namespace kova

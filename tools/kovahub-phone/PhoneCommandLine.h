@@ -29,7 +29,10 @@ struct PhoneCommandLine {
     QString url;
     QString shortcut;
     QString type;
-    QString text;  // type
+    QString text;      // type
+    QString bundleId;  // icon
+    QString path;      // ls (empty: the starting folders), get
+    QString target;    // icon, get: -o FILE
 
     // `arguments` starts with the program name, as QCoreApplication::arguments() does.
     static PhoneCommandLine parse(const QStringList& arguments);

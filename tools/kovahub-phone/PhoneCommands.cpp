@@ -47,6 +47,18 @@ ExitCode PhoneCommands::run() {
     if (m_line.command == u"type") {
         return type();
     }
+    if (m_line.command == u"apps") {
+        return apps();
+    }
+    if (m_line.command == u"icon") {
+        return icon();
+    }
+    if (m_line.command == u"ls") {
+        return ls();
+    }
+    if (m_line.command == u"get") {
+        return get();
+    }
     return ping();
 }
 
@@ -154,6 +166,8 @@ ExitCode PhoneCommands::report(const PhoneResult& result) {
                                  QStringLiteral("refused by the companion: ") + result.detail);
         case PhoneError::protocol:
             return m_output.fail(exitRefused, QStringLiteral("protocol error: ") + result.detail);
+        case PhoneError::cancelled:
+            return m_output.fail(exitLocalFailure, result.detail);
     }
     return exitRefused;
 }
@@ -226,6 +240,10 @@ ExitCode PhoneCommands::withSession(
                                             "first"));
     }
     PhoneConnection connection;
+    if (m_interrupts) {
+        QObject::connect(m_interrupts, &InterruptSignals::interrupted, &connection,
+                         &PhoneConnection::abort);
+    }
     ExitCode failure = exitOk;
     const auto endpoint = connectToCompanion(connection, failure);
     if (!endpoint) {

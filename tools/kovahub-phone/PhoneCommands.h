@@ -6,6 +6,7 @@
 
 #include "CompanionFinder.h"
 #include "ExitCode.h"
+#include "InterruptSignals.h"
 #include "PhoneCommandLine.h"
 #include "PhoneOutput.h"
 #include "client/PhoneClient.h"
@@ -37,6 +38,10 @@ class PhoneCommands {
     ExitCode ping();
     ExitCode press();
     ExitCode type();
+    ExitCode apps();
+    ExitCode icon();
+    ExitCode ls();
+    ExitCode get();
 
     // Loads the identity, connects, authenticates, then runs `work` on the session.
     ExitCode withSession(
@@ -53,6 +58,12 @@ class PhoneCommands {
     // The chosen companion, connected; nothing after reporting why, with `failure` set.
     std::optional<Endpoint> connectToCompanion(PhoneConnection& connection, ExitCode& failure);
     ExitCode report(const PhoneResult& result);
+    // The request's reply of `replyKind`, or nothing after reporting why, with `failure` set.
+    std::optional<HubMessage> ask(PhoneClient& client, const HubMessage& request,
+                                  HubMessageKind replyKind, ExitCode& failure);
+    // Where `get` saves: -o FILE (inside it when it is a folder) or the file's name here;
+    // empty when the path names no file.
+    QString downloadTarget() const;
     ExitCode noCompanion(const QString& why);
     ExitCode unreadableIdentity(const QString& problem);
 
@@ -60,6 +71,8 @@ class PhoneCommands {
     BrowserFactory m_makeBrowser;
     const PhoneIdentityStore& m_store;
     PhoneOutput& m_output;
+    // While set, a session's connection is dropped when one of these signals arrives.
+    InterruptSignals* m_interrupts = nullptr;
 };
 
 }  // namespace kova

@@ -1,4 +1,6 @@
 // The phone side of the protocol as a command-line client.
+#include <malloc.h>
+
 #include <QCoreApplication>
 
 #include "ExitCode.h"
@@ -17,6 +19,11 @@ std::unique_ptr<kova::ServiceBrowser> makeBrowser() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A download allocates several buffers of about 700 kB per chunk. With its default
+    // thresholds glibc maps and unmaps each of them afresh, and those page faults cost more
+    // than opening and decoding the chunk; keep such buffers on the heap for reuse.
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kovahub-phone"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KOVA_VERSION));

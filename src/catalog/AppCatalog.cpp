@@ -1,0 +1,273 @@
+#include "catalog/AppCatalog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <memory>
+
+#include <QBuffer>
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPixmap>
+#include <QSet>
+#include <QStringList>
+
+namespace kova::AppCatalog {
+
+namespace {
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GFree {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+using GText = std::unique_ptr<gchar, GFree>;
+
+constexpr QLatin1StringView desktopSuffix(".desktop");
+
+QString dataHome() {
+    const QString value = qEnvironmentVariable("XDG_DATA_HOME");
+    return QDir::isAbsolutePath(value) ? value : QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+// $XDG_DATA_DIRS in order; relative entries are invalid and ignored, as XDG asks.
+QStringList dataDirs() {
+    QString value = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (value.isEmpty()) {
+        value = QStringLiteral("/usr/local/share:/usr/share");
+    }
+    QStringList dirs;
+    for (const QString& dir : value.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir)) {
+            dirs.append(dir);
+        }
+    }
+    return dirs;
+}
+
+struct FoundApp {
+    AppInfo app;
+    bool shown = false;
+};
+
+// Nothing when GIO refuses the file (no application, TryExec missing, unparseable).
+std::optional<FoundApp> readDesktopFile(const QString& path, const QString& bundleId) {
+    const GObjectPtr<GDesktopAppInfo> info(
+        g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
+    if (!info) {
+        return std::nullopt;
+    }
+    const bool shown = !g_desktop_app_info_get_nodisplay(info.get()) &&
+                       !g_desktop_app_info_get_is_hidden(info.get());
+    return FoundApp{
+        AppInfo{bundleId, QString::fromUtf8(g_app_info_get_name(G_APP_INFO(info.get())))}, shown};
+}
+
+// An id belongs to its first desktop file that GIO accepts, even a Hidden or NoDisplay one:
+// that copy shadows later folders, as it does when the desktop looks the id up. A file GIO
+// refuses claims nothing, so the lookup (and this list) falls through to the next folder.
+void collectFolder(const QString& folder, QSet<QString>& claimed, QList<AppInfo>& apps) {
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (!name.endsWith(desktopSuffix)) {
+            continue;
+        }
+        const QString bundleId = name.chopped(desktopSuffix.size());
+        if (claimed.contains(bundleId)) {
+            continue;
+        }
+        const auto found = readDesktopFile(folder + u'/' + name, bundleId);
+        if (!found) {
+            continue;
+        }
+        claimed.insert(bundleId);
+        if (found->shown) {
+            apps.append(found->app);
+        }
+    }
+}
+
+void sortByName(QList<AppInfo>& apps) {
+    QCollator collator;  // one per call: the user's locale, nothing shared between threads
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(apps.begin(), apps.end(), [&](const AppInfo& a, const AppInfo& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+}
+
+// Qt's icon loader and its caches are shared by the whole process and not documented as
+// thread-safe; icon lookups made here run one at a time.
+QMutex& iconLoaderMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QImage themedIconImage(GThemedIcon* icon, int edge) {
+    const QMutexLocker lock(&iconLoaderMutex());
+    for (const char* const* name = g_themed_icon_get_names(icon); name && *name; ++name) {
+        const QIcon themed = QIcon::fromTheme(QString::fromUtf8(*name));
+        if (themed.isNull()) {
+            continue;
+        }
+        QImage image = themed.pixmap(QSize(edge, edge), 1.0).toImage();
+        if (!image.isNull()) {
+            return image;
+        }
+    }
+    return {};
+}
+
+// Scalable formats (SVG) are rendered at the final size instead of being scaled afterwards.
+QImage fileIconImage(GFileIcon* icon, int edge) {
+    const GText path(g_file_get_path(g_file_icon_get_file(icon)));
+    if (!path) {
+        return {};
+    }
+    QImageReader reader(QFile::decodeName(path.get()));
+    const QSize natural = reader.size();
+    if (natural.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(natural.scaled(edge, edge, Qt::KeepAspectRatio));
+    }
+    return reader.read();
+}
+
+QImage iconImage(GIcon* icon, int edge) {
+    if (G_IS_THEMED_ICON(icon)) {
+        return themedIconImage(G_THEMED_ICON(icon), edge);
+    }
+    if (G_IS_FILE_ICON(icon)) {
+        return fileIconImage(G_FILE_ICON(icon), edge);
+    }
+    return {};
+}
+
+// The picture scaled (up or down) to fit the square, centred on transparency.
+QImage squared(QImage picture, int edge) {
+    picture.setDevicePixelRatio(1.0);
+    if (std::max(picture.width(), picture.height()) != edge) {
+        picture = picture.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QImage square(edge, edge, QImage::Format_ARGB32_Premultiplied);
+    if (square.isNull() || picture.isNull()) {
+        return {};
+    }
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.drawImage(QPoint((edge - picture.width()) / 2, (edge - picture.height()) / 2), picture);
+    return square;
+}
+
+std::optional<QByteArray> encodePNG(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || png.isEmpty()) {
+        return std::nullopt;
+    }
+    return png;
+}
+
+QStringList iconThemeSearchPaths() {
+    QStringList paths{QDir::homePath() + QStringLiteral("/.icons"),
+                      dataHome() + QStringLiteral("/icons")};
+    for (const QString& dir : dataDirs()) {
+        paths.append(dir + QStringLiteral("/icons"));
+    }
+    paths.append(QStringLiteral("/usr/share/pixmaps"));
+    paths.removeDuplicates();
+    return paths;
+}
+
+bool isInstalledTheme(const QString& theme, const QStringList& searchPaths) {
+    return !theme.isEmpty() && !theme.contains(u'/') &&
+           std::any_of(searchPaths.begin(), searchPaths.end(), [&](const QString& path) {
+               return QFileInfo::exists(path + u'/' + theme + QStringLiteral("/index.theme"));
+           });
+}
+
+// GNOME's chosen icon theme; empty when its settings schema is not installed (asking
+// GSettings for a missing schema would abort the program).
+QString gnomeIconTheme() {
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source) {
+        return {};
+    }
+    GSettingsSchema* schema =
+        g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
+    if (!schema) {
+        return {};
+    }
+    QString theme;
+    if (g_settings_schema_has_key(schema, "icon-theme")) {
+        const GObjectPtr<GSettings> settings(g_settings_new_full(schema, nullptr, nullptr));
+        const GText value(g_settings_get_string(settings.get(), "icon-theme"));
+        theme = QString::fromUtf8(value.get());
+    }
+    g_settings_schema_unref(schema);
+    return theme;
+}
+
+}  // namespace
+
+QList<AppInfo> installedApps() {
+    QList<AppInfo> apps;
+    QSet<QString> claimed;
+    for (const QString& dir : dataDirs()) {
+        collectFolder(dir + QStringLiteral("/applications"), claimed, apps);
+    }
+    sortByName(apps);
+    return apps;
+}
+
+std::optional<QByteArray> iconPNG(const QString& bundleId, double size) {
+    const double rounded = std::round(size);
+    if (!(rounded >= 1 && rounded <= largestIconEdge)) {  // NaN too
+        return std::nullopt;
+    }
+    const int edge = static_cast<int>(rounded);
+    const GObjectPtr<GDesktopAppInfo> info(
+        g_desktop_app_info_new((bundleId + desktopSuffix).toUtf8().constData()));
+    if (!info) {
+        return std::nullopt;
+    }
+    GIcon* icon = g_app_info_get_icon(G_APP_INFO(info.get()));
+    if (!icon) {
+        return std::nullopt;
+    }
+    const QImage picture = iconImage(icon, edge);
+    if (picture.isNull()) {
+        return std::nullopt;
+    }
+    const QImage square = squared(picture, edge);
+    if (square.isNull()) {
+        return std::nullopt;
+    }
+    return encodePNG(square);
+}
+
+void useDesktopIconThemes() {
+    const QStringList searchPaths = iconThemeSearchPaths();
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setFallbackSearchPaths({QStringLiteral("/usr/share/pixmaps")});
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+    if (!QIcon::themeName().isEmpty()) {
+        return;
+    }
+    const QString gnomeTheme = gnomeIconTheme();
+    QIcon::setThemeName(isInstalledTheme(gnomeTheme, searchPaths) ? gnomeTheme
+                                                                  : QStringLiteral("hicolor"));
+}
+
+}  // namespace kova::AppCatalog
