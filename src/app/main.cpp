@@ -21,6 +21,7 @@ int runHeadless(const CompanionOptions& options) {
     CompanionServices services = CompanionServices::open();
     HubServices hubServices;
     hubServices.pairedDevices = services.pairedDevices.get();
+    hubServices.settings = services.settings.get();
     hubServices.advertiser = services.advertiser.get();
     hubServices.serviceName = services.computerName;
     hubServices.executor = services.executor.get();

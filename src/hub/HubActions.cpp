@@ -45,7 +45,7 @@ void HubListener::handleExecute(const HubMessage& message, Client& client) {
     }
     const DeckButton button = *message.action;
     if (button.type == HubActionType::runScript) {
-        notYetHandled(message, client);
+        runScript(button, client);
         return;
     }
     if (m_services.executor == nullptr) {

@@ -28,7 +28,7 @@ const HubListener::Route* HubListener::routeFor(HubMessageKind kind) {
         {HubMessageKind::requestIcon, true, nullptr, &HubListener::handleRequestIcon},
         {HubMessageKind::requestFileList, true, notAuthorized, &HubListener::handleRequestFileList},
         {HubMessageKind::requestFile, true, notAuthorized, &HubListener::handleRequestFile},
-        {HubMessageKind::setSchedule, true, notAuthorized, &HubListener::notYetHandled},
+        {HubMessageKind::setSchedule, true, notAuthorized, &HubListener::handleSetSchedule},
         {HubMessageKind::settingsDoc, true, nullptr, &HubListener::notYetHandled},
     }};
     for (const Route& route : routes) {

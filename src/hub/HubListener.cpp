@@ -9,6 +9,7 @@
 #include "platform/ServiceAdvertiser.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubProtocolError.h"
+#include "scripts/ScriptScheduler.h"
 
 namespace kova {
 
@@ -23,8 +24,10 @@ void HubListener::init() {
     m_pairingWindowEnd = QDeadlineTimer(m_services.pairingWindow);
     setPairingCode(makePairingCode());
     refreshAccessibilityTrust();
+    startScheduler();
     start();
     refreshPairedNames();
+    reportScheduledResults();
 }
 
 void HubListener::start() {

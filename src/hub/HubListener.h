@@ -14,7 +14,9 @@
 
 #include "hub/Client.h"
 #include "protocol/HubMessage.h"
+#include "scripts/ScriptRunner.h"
 
+class QSettings;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -25,6 +27,7 @@ class AccessibilityTrust;
 struct FileTransfer;
 class ActionExecutor;
 class PairedDevices;
+class ScriptScheduler;
 class ServiceAdvertiser;
 
 // What the listener is built from; the application passes the real services, tests their own.
@@ -41,6 +44,11 @@ struct HubServices {
     // For this long after init() a correct code pairs without asking (for a machine with
     // nobody at it); zero: always ask.
     std::chrono::milliseconds pairingWindow{0};
+    // The companion's settings, where the scheduled scripts and their history are kept; none:
+    // nothing is scheduled.
+    QSettings* settings = nullptr;
+    // Time limit and grace period of every script run.
+    ScriptRunner::Limits scriptLimits;
 };
 
 // The companion's one network object: listens for phones, keeps one Client per connection,
@@ -67,7 +75,8 @@ class HubListener : public QObject {
     explicit HubListener(HubServices services, QObject* parent = nullptr);
     ~HubListener() override;
 
-    // Fresh pairing code, trust state, listening and advertising, paired names — in that order.
+    // Fresh pairing code, trust state, the script scheduler, listening and advertising, paired
+    // names, the scheduler's result callback — in that order.
     void init();
     // Starts listening when there is no listener yet; a failure is not retried.
     void start();
@@ -99,6 +108,9 @@ class HubListener : public QObject {
 
     // One line in the event log (see EventLog).
     static void appendLog(const QString& text);
+
+    // The scheduler of script buttons, made by init(); none before, or without settings.
+    ScriptScheduler* scheduler() const { return m_scheduler.get(); }
 
   Q_SIGNALS:
     void pairingCodeChanged();
@@ -141,6 +153,12 @@ class HubListener : public QObject {
     void handleTypeText(const HubMessage& message, Client& client);
     void refreshAccessibilityTrust();
 
+    // Scripts (HubScripts.cpp).
+    void startScheduler();
+    void reportScheduledResults();
+    void runScript(const DeckButton& button, Client& client);
+    void handleSetSchedule(const HubMessage& message, Client& client);
+
     // Catalog requests (HubCatalogRequests.cpp). Icons are drawn this many pixels square.
     static constexpr double iconSize = 128;
     void handleRequestApps(const HubMessage& message, Client& client);
@@ -182,6 +200,7 @@ class HubListener : public QObject {
     static const Route* routeFor(HubMessageKind kind);
 
     HubServices m_services;
+    std::unique_ptr<ScriptScheduler> m_scheduler;
     QString m_pairingCode;
     QStringList m_connectedDeviceNames;
     QStringList m_pairedDeviceNames;

@@ -160,12 +160,9 @@ TEST_F(HubActions, TrustIsRefreshedAfterEveryAction) {
     EXPECT_EQ(trust.prompts, 1);
 }
 
-TEST_F(HubActions, KindsHandledLaterAndPhoneSentResultsGetNoReply) {
+TEST_F(HubActions, PhoneSentResultsGetNoReply) {
     PhoneConnection& phone = authorizedPhone();
     phone.send(HubMessage::result(true));
-    DeckButton script = button(HubActionType::runScript);
-    script.scriptPath = QStringLiteral("/home/a/b.sh");
-    phone.send(execute(script));
     EXPECT_EQ(phone.receive(200ms).status, Status::timedOut);
 }
 

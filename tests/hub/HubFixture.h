@@ -37,6 +37,7 @@ class HubFixture : public ::testing::Test {
         paired = std::make_unique<PairedDevices>(tokens, *settings);
         HubServices services;
         services.pairedDevices = paired.get();
+        services.settings = settings.get();
         services.serviceName = QStringLiteral("Test Desk");
         services.address = QHostAddress::LocalHost;
         services.executor = &executor;
