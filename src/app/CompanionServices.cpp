@@ -49,4 +49,18 @@ CompanionServices CompanionServices::open() {
     return services;
 }
 
+HubServices CompanionServices::hubServices(const CompanionOptions& options) const {
+    HubServices hub;
+    hub.pairedDevices = pairedDevices.get();
+    hub.settings = settings.get();
+    hub.advertiser = advertiser.get();
+    hub.serviceName = computerName;
+    hub.executor = executor.get();
+    hub.trust = trust.get();
+    hub.frontApplications = frontApplications.get();
+    hub.port = options.port;
+    hub.pairingWindow = std::chrono::seconds(options.pairingWindowSeconds);
+    return hub;
+}
+
 }  // namespace kova

@@ -6,9 +6,12 @@
 #include <QString>
 
 #include "actions/ActionExecutor.h"
+#include "app/CompanionOptions.h"
+#include "hub/HubListener.h"
 #include "hub/PairedDevices.h"
 #include "platform/AccessibilityTrust.h"
 #include "platform/CredentialStore.h"
+#include "platform/FrontApplicationSource.h"
 #include "platform/KeyboardPoster.h"
 #include "platform/ServiceAdvertiser.h"
 #include "platform/ShortcutRunner.h"
@@ -28,6 +31,7 @@ struct CompanionServices {
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<ShortcutRunner> shortcuts;
     std::unique_ptr<ActionExecutor> executor;
+    std::unique_ptr<FrontApplicationSource> frontApplications;  // none without an X display
     QString tokenStoreDescription;  // where the tokens are kept, and why there
     QString computerName;
 
@@ -35,6 +39,9 @@ struct CompanionServices {
     // when none answers in time), moves an old token table over, and makes the advertiser
     // and the desktop services the buttons act through (X11, GIO, the shortcuts program).
     static CompanionServices open();
+
+    // What the listener is built from: these services and the command line's choices.
+    HubServices hubServices(const CompanionOptions& options) const;
 };
 
 }  // namespace kova

@@ -19,16 +19,7 @@ namespace {
 
 int runHeadless(const CompanionOptions& options) {
     CompanionServices services = CompanionServices::open();
-    HubServices hubServices;
-    hubServices.pairedDevices = services.pairedDevices.get();
-    hubServices.settings = services.settings.get();
-    hubServices.advertiser = services.advertiser.get();
-    hubServices.serviceName = services.computerName;
-    hubServices.executor = services.executor.get();
-    hubServices.trust = services.trust.get();
-    hubServices.port = options.port;
-    hubServices.pairingWindow = std::chrono::seconds(options.pairingWindowSeconds);
-    HubListener listener(hubServices);
+    HubListener listener(services.hubServices(options));
     listener.init();
 
     QTextStream out(stdout);

@@ -29,7 +29,7 @@ const HubListener::Route* HubListener::routeFor(HubMessageKind kind) {
         {HubMessageKind::requestFileList, true, notAuthorized, &HubListener::handleRequestFileList},
         {HubMessageKind::requestFile, true, notAuthorized, &HubListener::handleRequestFile},
         {HubMessageKind::setSchedule, true, notAuthorized, &HubListener::handleSetSchedule},
-        {HubMessageKind::settingsDoc, true, nullptr, &HubListener::notYetHandled},
+        {HubMessageKind::settingsDoc, true, nullptr, &HubListener::handleSettingsDoc},
     }};
     for (const Route& route : routes) {
         if (route.kind == kind) {
@@ -56,7 +56,5 @@ void HubListener::handle(const HubMessage& message, Client& client) {
 void HubListener::handlePing(const HubMessage&, Client& client) {
     send(HubMessage::make(HubMessageKind::pong), client);
 }
-
-void HubListener::notYetHandled(const HubMessage&, Client&) {}
 
 }  // namespace kova

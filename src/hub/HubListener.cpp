@@ -27,6 +27,7 @@ void HubListener::init() {
     startScheduler();
     start();
     refreshPairedNames();
+    watchFrontApplication();
     reportScheduledResults();
 }
 
@@ -231,15 +232,6 @@ void HubListener::updateConnectedNames() {
     }
     setConnectedDeviceNames(sortedByCodePoint(names));
     assign(m_hasAuthorizedClient, anyAuthorized, &HubListener::hasAuthorizedClientChanged);
-}
-
-// Observers hear of a property only when its value really changes.
-template <typename T>
-void HubListener::assign(T& property, const T& value, void (HubListener::*changed)()) {
-    if (property != value) {
-        property = value;
-        Q_EMIT(this->*changed)();
-    }
 }
 
 void HubListener::setAccessibilityTrusted(bool trusted) {

@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include "hub/Client.h"
+#include "model/ProfileDocument.h"
+#include "protocol/AppearanceSettings.h"
 #include "protocol/HubMessage.h"
 #include "scripts/ScriptRunner.h"
 
@@ -24,6 +26,7 @@ class QTimer;
 namespace kova {
 
 class AccessibilityTrust;
+class FrontApplicationSource;
 struct FileTransfer;
 class ActionExecutor;
 class PairedDevices;
@@ -49,6 +52,8 @@ struct HubServices {
     QSettings* settings = nullptr;
     // Time limit and grace period of every script run.
     ScriptRunner::Limits scriptLimits;
+    // Tells which application is frontmost; none: the phones are never told.
+    FrontApplicationSource* frontApplications = nullptr;
 };
 
 // The companion's one network object: listens for phones, keeps one Client per connection,
@@ -67,6 +72,10 @@ class HubListener : public QObject {
     Q_PROPERTY(bool hasAuthorizedClient READ hasAuthorizedClient NOTIFY hasAuthorizedClientChanged)
     Q_PROPERTY(bool hasPendingPairing READ hasPendingPairing NOTIFY pendingPairingChanged)
     Q_PROPERTY(QString pendingPairingName READ pendingPairingName NOTIFY pendingPairingChanged)
+    Q_PROPERTY(std::optional<kova::ProfileDocument> latestProfileDoc READ latestProfileDoc NOTIFY
+                   latestProfileDocChanged)
+    Q_PROPERTY(std::optional<kova::AppearanceSettings> latestAppearance READ latestAppearance NOTIFY
+                   latestAppearanceChanged)
 
   public:
     static constexpr auto serviceType = "_kovahub._tcp";
@@ -76,7 +85,7 @@ class HubListener : public QObject {
     ~HubListener() override;
 
     // Fresh pairing code, trust state, the script scheduler, listening and advertising, paired
-    // names, the scheduler's result callback — in that order.
+    // names, the front-application reports, the scheduler's result callback — in that order.
     void init();
     // Starts listening when there is no listener yet; a failure is not retried.
     void start();
@@ -112,6 +121,18 @@ class HubListener : public QObject {
     // The scheduler of script buttons, made by init(); none before, or without settings.
     ScriptScheduler* scheduler() const { return m_scheduler.get(); }
 
+    // The phone's deck configuration as last received from a phone or pushed by the editor;
+    // nothing until then, and never stored.
+    const std::optional<ProfileDocument>& latestProfileDoc() const { return m_latestProfileDoc; }
+    const std::optional<AppearanceSettings>& latestAppearance() const { return m_latestAppearance; }
+    // Asks every authorized phone for its settings; the answers arrive as they come.
+    void requestSettings();
+    // Adopts an edited document, brings the schedules in line with it, and sends it to every
+    // authorized phone.
+    void pushProfiles(const ProfileDocument& document);
+    // Adopts an edited appearance and sends it to every authorized phone.
+    void pushAppearance(const AppearanceSettings& appearance);
+
   Q_SIGNALS:
     void pairingCodeChanged();
     void connectedDeviceNamesChanged();
@@ -120,6 +141,8 @@ class HubListener : public QObject {
     void accessibilityTrustedChanged();
     void hasAuthorizedClientChanged();
     void pendingPairingChanged();
+    void latestProfileDocChanged();
+    void latestAppearanceChanged();
     // A correct code was refused because another phone's pairing was already waiting.
     void pairingRefusedWhileAnotherWaits(const QString& name);
 
@@ -145,13 +168,18 @@ class HubListener : public QObject {
     // Dispatch (HubDispatch.cpp).
     void handle(const HubMessage& message, Client& client);
     void handlePing(const HubMessage& message, Client& client);
-    // Kinds whose handling arrives later: routed here, answered with nothing.
-    void notYetHandled(const HubMessage& message, Client& client);
 
     // Desktop actions (HubActions.cpp).
     void handleExecute(const HubMessage& message, Client& client);
     void handleTypeText(const HubMessage& message, Client& client);
     void refreshAccessibilityTrust();
+
+    // Settings sync and front-application reports (HubSettingsSync.cpp).
+    void handleSettingsDoc(const HubMessage& message, Client& client);
+    void adoptProfiles(const ProfileDocument& document);
+    void adoptAppearance(const AppearanceSettings& appearance);
+    void watchFrontApplication();
+    void reportFrontApplication(const QString& bundleId);
 
     // Scripts (HubScripts.cpp).
     void startScheduler();
@@ -208,11 +236,23 @@ class HubListener : public QObject {
     bool m_accessibilityTrusted = false;
     bool m_hasAuthorizedClient = false;
     QString m_listenError;
+    std::optional<ProfileDocument> m_latestProfileDoc;
+    std::optional<AppearanceSettings> m_latestAppearance;
+    std::optional<QString> m_lastFrontAppBundleId;
     std::optional<PendingPairing> m_pendingPairing;
     QTimer* m_consentTimer = nullptr;
     QDeadlineTimer m_pairingWindowEnd;
     QPointer<QTcpServer> m_listener;
     std::map<QTcpSocket*, ClientPtr> m_clients;
 };
+
+// Observers hear of a property only when its value really changes.
+template <typename T>
+void HubListener::assign(T& property, const T& value, void (HubListener::*changed)()) {
+    if (property != value) {
+        property = value;
+        Q_EMIT(this->*changed)();
+    }
+}
 
 }  // namespace kova

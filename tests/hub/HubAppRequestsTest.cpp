@@ -10,16 +10,23 @@ namespace {
 
 class HubAppRequests : public HubFixture {
   protected:
-    void SetUp() override {
-        const QString data = apps.filePath(QStringLiteral("data"));
+    // GIO reads the data folders once per process: one tree for every test of the suite, made
+    // before GIO first looks.
+    static void SetUpTestSuite() {
+        apps = new QTemporaryDir;
+        const QString data = apps->filePath(QStringLiteral("data"));
         ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
         qputenv("XDG_DATA_DIRS", data.toUtf8());
-        qputenv("XDG_DATA_HOME", apps.filePath(QStringLiteral("user")).toUtf8());
-        writeIcon(apps.filePath(QStringLiteral("editor.png")));
+        qputenv("XDG_DATA_HOME", apps->filePath(QStringLiteral("user")).toUtf8());
+        writeIcon(apps->filePath(QStringLiteral("editor.png")));
         writeApp(data, QStringLiteral("org.example.Editor"), QStringLiteral("Zed Editor"),
-                 apps.filePath(QStringLiteral("editor.png")));
+                 apps->filePath(QStringLiteral("editor.png")));
         writeApp(data, QStringLiteral("org.example.Atlas"), QStringLiteral("atlas"), QString());
-        HubFixture::SetUp();
+    }
+
+    static void TearDownTestSuite() {
+        delete apps;
+        apps = nullptr;
     }
 
     static void writeIcon(const QString& path) {
@@ -47,7 +54,7 @@ class HubAppRequests : public HubFixture {
         return expectMessage(phone, HubMessageKind::icon);
     }
 
-    QTemporaryDir apps;
+    static inline QTemporaryDir* apps = nullptr;
 };
 
 TEST_F(HubAppRequests, ListsTheInstalledAppsByName) {
