@@ -18,19 +18,22 @@ template <typename Work, typename Reply>
 void answerFromPool(HubListener* listener, std::weak_ptr<Client> requester, Work work,
                     Reply reply) {
     const QPointer<HubListener> self(listener);
-    QThreadPool::globalInstance()->start(
-        [self, requester = std::move(requester), work = std::move(work), reply = std::move(reply)] {
-            auto result = work();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, requester, reply, result = std::move(result)] {
-                    const auto client = requester.lock();
-                    if (self && client) {
-                        reply(*self, *client, result);
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+    // The worker hands everything on to the main-thread task, which is where it is released.
+    QThreadPool::globalInstance()->start([self, requester = std::move(requester),
+                                          work = std::move(work),
+                                          reply = std::move(reply)]() mutable {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = std::move(self), requester = std::move(requester), reply = std::move(reply),
+             result = std::move(result)] {
+                const auto client = requester.lock();
+                if (self && client) {
+                    reply(*self, *client, result);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 }  // namespace

@@ -62,11 +62,13 @@ void HubListener::startFileTransfer(const QString& path, Client& client) {
 
 void HubListener::readNextChunk(const std::shared_ptr<FileTransfer>& transfer) {
     const QPointer<HubListener> self(this);
-    QThreadPool::globalInstance()->start([self, transfer] {
+    // The worker hands its references on to the main-thread task, so the transfer (and the
+    // file) is only ever released on the main thread.
+    QThreadPool::globalInstance()->start([self, transfer]() mutable {
         QByteArray chunk = transfer->readChunk();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, transfer, chunk = std::move(chunk)] {
+            [self = std::move(self), transfer = std::move(transfer), chunk = std::move(chunk)] {
                 if (self) {
                     self->sendChunk(transfer, chunk);
                 }
