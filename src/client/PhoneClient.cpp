@@ -293,6 +293,39 @@ PhoneClient::RequestResult PhoneClient::request(const HubMessage& message, HubMe
     return result;
 }
 
+PhoneClient::RequestResult PhoneClient::request(
+    const HubMessage& message, const std::function<bool(const HubMessage&)>& isReply,
+    milliseconds timeout) {
+    const QDeadlineTimer deadline(timeout);
+    RequestResult result;
+    if (auto sent = sendOrFail(m_connection, message); !sent.ok()) {
+        static_cast<PhoneResult&>(result) = sent;
+        return result;
+    }
+    while (true) {
+        auto received = m_connection.receive(remaining(deadline));
+        using Status = PhoneConnection::Received::Status;
+        if (received.status == Status::undecodable) {
+            static_cast<PhoneResult&>(result) =
+                failure(PhoneError::protocol, QStringLiteral("a reply that does not open"));
+            return result;
+        }
+        if (received.status != Status::message) {
+            static_cast<PhoneResult&>(result) = lost(m_connection);
+            return result;
+        }
+        if (received.message->kind == HubMessageKind::error) {
+            static_cast<PhoneResult&>(result) = failure(
+                PhoneError::refusedByCompanion, received.message->message.value_or(QString()));
+            return result;
+        }
+        if (isReply(*received.message)) {
+            result.reply = std::move(received.message);
+            return result;
+        }
+    }
+}
+
 PhoneClient::DownloadResult PhoneClient::download(const QString& path, milliseconds perMessage,
                                                   const ChunkWriter& write,
                                                   const ProgressReport& progress) {

@@ -48,12 +48,21 @@ class PhoneClient {
     // "error" reply is refusedByCompanion with its text.
     RequestResult request(const HubMessage& request, HubMessageKind replyKind,
                           std::chrono::milliseconds timeout);
+    // Sends `request` and waits for the first message that `isReply` accepts, skipping every
+    // other (a script's result comes whenever the script ends, after any pushes); an "error"
+    // is refusedByCompanion with its text.
+    RequestResult request(const HubMessage& request,
+                          const std::function<bool(const HubMessage&)>& isReply,
+                          std::chrono::milliseconds timeout);
 
     // Sends "requestFile" for `path` and takes its chunks, each within `perMessage` of the
     // one before, until the last; every chunk is checked (FileChunkSequence) before its bytes
     // go to `write`. Ok only when the last chunk came and the bytes add up to the total.
     DownloadResult download(const QString& path, std::chrono::milliseconds perMessage,
                             const ChunkWriter& write, const ProgressReport& progress = {});
+
+    // For reading every message as it comes, pushes included.
+    PhoneConnection& connection() { return m_connection; }
 
   private:
     // A plain "hello"; the reply's payload as it came, since only the caller knows which

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -64,6 +66,30 @@ class PhoneProcess {
 
     qint64 processId() const { return m_process.processId(); }
 
+    // Runs the calling thread's event loop until standard output holds `text`; false when the
+    // program ends or `limit` passes first.
+    bool waitForOutput(const QString& text,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const QDeadlineTimer deadline(limit);
+        while (true) {
+            m_out += m_process.readAllStandardOutput();
+            if (QString::fromUtf8(m_out).contains(text)) {
+                return true;
+            }
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) {
+                return false;
+            }
+            QEventLoop loop;
+            QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop,
+                             &QEventLoop::quit);
+            QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(
+                std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)), &loop,
+                &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+
     PhoneRun finish(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         if (m_process.state() != QProcess::NotRunning) {
             QEventLoop loop;
@@ -91,8 +117,9 @@ class PhoneProcess {
         readTerminal();
         const QByteArray err =
             m_terminal >= 0 ? m_terminalOutput : m_process.readAllStandardError();
+        m_out += m_process.readAllStandardOutput();
         return {m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1,
-                QString::fromUtf8(m_process.readAllStandardOutput()), QString::fromUtf8(err)};
+                QString::fromUtf8(m_out), QString::fromUtf8(err)};
     }
 
   private:
@@ -130,6 +157,7 @@ class PhoneProcess {
     int m_terminalSide = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QByteArray m_terminalOutput;
+    QByteArray m_out;  // standard output read so far
 };
 
 inline PhoneRun runPhone(const QStringList& arguments, const QString& config,

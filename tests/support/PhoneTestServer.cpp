@@ -93,7 +93,8 @@ void PhoneTestServer::handle(Peer& peer, const HubMessage& message) {
         peer.socket->disconnectFromHost();
         return;
     }
-    if (m_ignored.contains(message.kind) || onRequest(peer, message)) {
+    if (m_ignored.contains(message.kind) || onRequest(peer, message) ||
+        onScriptRequest(peer, message)) {
         return;
     }
     switch (message.kind) {
@@ -105,6 +106,11 @@ void PhoneTestServer::handle(Peer& peer, const HubMessage& message) {
             return onPairSubmit(peer, message);
         case HubMessageKind::ping:
             return reply(peer, HubMessage::make(HubMessageKind::pong));
+        case HubMessageKind::settingsDoc:
+            if (peer.authorized) {
+                m_settingsDocs.append(message);
+            }
+            return;
         default:
             return;
     }
@@ -217,6 +223,67 @@ void PhoneTestServer::sendFile(Peer& peer, const QString& path) {
         reply(peer, chunk);
         ++m_chunksSent;
     }
+}
+
+bool PhoneTestServer::onScriptRequest(Peer& peer, const HubMessage& message) {
+    const bool runsScript = message.kind == HubMessageKind::execute && message.action &&
+                            message.action->type == HubActionType::runScript;
+    if (!runsScript && message.kind != HubMessageKind::setSchedule) {
+        return false;
+    }
+    if (!peer.authorized) {
+        reply(peer, HubMessage::error(QStringLiteral("認証されていません")));
+        return true;
+    }
+    if (message.action) {
+        m_buttons.append(*message.action);
+    }
+    if (runsScript) {
+        sendScriptResult(peer, *message.action);
+    } else {
+        reply(peer, m_scheduleReply);
+    }
+    return true;
+}
+
+void PhoneTestServer::sendScriptResult(Peer& peer, const DeckButton& button) {
+    const CannedScriptResult& canned = m_scriptResult;
+    HubMessage result = HubMessage::make(HubMessageKind::scriptResult);
+    result.actionId = button.id.toString(QUuid::WithoutBraces).toUpper();
+    result.ok = canned.ok;
+    result.message = button.label + QStringLiteral(": ") + canned.message;
+    result.exitCode = canned.exitCode;
+    result.duration = canned.duration;
+    result.scriptOutput = canned.output;
+    result.scheduled = false;
+    if (canned.othersFirst) {
+        HubMessage front = HubMessage::make(HubMessageKind::frontApp);
+        front.bundleId = QStringLiteral("org.gnome.Nautilus");
+        reply(peer, front);
+        HubMessage scheduled = result;
+        scheduled.message = QStringLiteral("⏰ ") + *result.message;
+        scheduled.scheduled = true;
+        reply(peer, scheduled);
+        HubMessage other = result;
+        other.actionId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        other.message = QStringLiteral("other: ") + canned.message;
+        reply(peer, other);
+    }
+    reply(peer, result);
+}
+
+void PhoneTestServer::push(const HubMessage& message) {
+    for (const auto& peer : m_peers) {
+        if (peer->authorized && peer->socket->state() == QAbstractSocket::ConnectedState) {
+            reply(*peer, message);
+        }
+    }
+}
+
+int PhoneTestServer::authorizedPhones() const {
+    return static_cast<int>(std::count_if(m_peers.begin(), m_peers.end(), [](const auto& peer) {
+        return peer->authorized && peer->socket->state() == QAbstractSocket::ConnectedState;
+    }));
 }
 
 void PhoneTestServer::reply(Peer& peer, const HubMessage& message) {

@@ -21,8 +21,10 @@ namespace kova {
 // A scripted far end for phone-side tests: a TCP server on 127.0.0.1 that answers the
 // handshake with the companion's key rules, pairs with one fixed code and answers "ping". An
 // authorized phone also gets canned answers to "requestApps", "requestIcon",
-// "requestFileList" and "requestFile". It holds no pairing state beyond a token table and is
-// no model of the real companion.
+// "requestFileList", "requestFile", "execute" of a runScript button and "setSchedule", and
+// the pushes a test sends ("requestSettings", "updateProfiles", "updateAppearance" among
+// them); it keeps the "settingsDoc" messages they send, answering none. It holds no pairing
+// state beyond a token table and is no model of the real companion.
 class PhoneTestServer {
   public:
     // How a canned transfer goes wrong, from its second chunk on.
@@ -39,6 +41,19 @@ class PhoneTestServer {
         QByteArray bytes;
         qsizetype chunkSize = 524'288;
         TransferFault fault = TransferFault::none;
+    };
+
+    // What "execute" of a runScript button gets: a "scriptResult" with the button's id in
+    // upper case and, as the companion words it, the label, ": " and `message`.
+    struct CannedScriptResult {
+        bool ok = true;
+        QString message = QStringLiteral("完了（0.1 秒）");
+        std::optional<qint64> exitCode = 0;
+        double duration = 0.125;
+        QString output;
+        // Sent first: a "frontApp" push, a scheduled result with the same id and a result
+        // for another button.
+        bool othersFirst = false;
     };
 
     enum class Behaviour {
@@ -65,6 +80,18 @@ class PhoneTestServer {
     // Other paths get "このファイルは転送できません". Chunks name the file `path` + "-canonical",
     // as the companion names the file it resolved.
     void setFile(const QString& path, const CannedFile& file) { m_files.insert(path, file); }
+    void setScriptResult(const CannedScriptResult& result) { m_scriptResult = result; }
+    // The "result" of every "setSchedule"; ok without a message until set.
+    void setScheduleReply(bool ok, const std::optional<QString>& message) {
+        m_scheduleReply = HubMessage::result(ok, message);
+    }
+    // The buttons of the "execute" and "setSchedule" requests of authorized phones, in order.
+    const QList<DeckButton>& buttons() const { return m_buttons; }
+    // The "settingsDoc" messages of authorized phones, in order; none gets an answer.
+    const QList<HubMessage>& settingsDocs() const { return m_settingsDocs; }
+    // To every authorized phone, in the order of the calls.
+    void push(const HubMessage& message);
+    int authorizedPhones() const;
     // Requests of this kind are never answered.
     void ignore(HubMessageKind kind) { m_ignored.append(kind); }
     // Chunks sent so far, over all transfers.
@@ -98,6 +125,9 @@ class PhoneTestServer {
     // True when `message` is a catalog or file request, answered or refused.
     bool onRequest(Peer& peer, const HubMessage& message);
     void sendFile(Peer& peer, const QString& path);
+    // True when `message` is a script request, answered or refused.
+    bool onScriptRequest(Peer& peer, const HubMessage& message);
+    void sendScriptResult(Peer& peer, const DeckButton& button);
     static void reply(Peer& peer, const HubMessage& message);
 
     Behaviour m_behaviour;
@@ -110,6 +140,10 @@ class PhoneTestServer {
     QHash<QString, QList<FileEntry>> m_listings;
     QHash<QString, CannedFile> m_files;
     QList<HubMessageKind> m_ignored;
+    CannedScriptResult m_scriptResult;
+    HubMessage m_scheduleReply = HubMessage::result(true);
+    QList<DeckButton> m_buttons;
+    QList<HubMessage> m_settingsDocs;
     int m_chunksSent = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "PhoneButton.h"
 
+#include <QFileInfo>
+
 #include "model/JsonWriter.h"
 
 namespace kova::PhoneButton {
@@ -64,6 +66,24 @@ std::optional<DeckButton> fromCommandLine(const PhoneCommandLine& line, QString&
         button.type = HubActionType::runShortcut;
     }
     return button;
+}
+
+DeckButton forScript(const PhoneCommandLine& line, const QUuid& id) {
+    DeckButton button;
+    button.id = id;
+    button.type = HubActionType::runScript;
+    const QString fileName = QFileInfo(line.scriptPath).fileName();
+    button.label = !line.label.isEmpty() ? line.label
+                   : fileName.isEmpty()  ? line.scriptPath
+                                         : fileName;
+    button.symbol = QStringLiteral("terminal");
+    button.scriptPath = line.scriptPath;
+    return button;
+}
+
+QUuid scheduleIdOf(const PhoneCommandLine& line) {
+    return line.scriptId.isEmpty() ? QUuid::createUuidV5(scriptNamespace, line.scriptPath)
+                                   : QUuid::fromString(line.scriptId);
 }
 
 }  // namespace kova::PhoneButton

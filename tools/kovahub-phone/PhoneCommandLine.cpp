@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace kova {
 
@@ -19,39 +20,158 @@ PhoneCommandLine usageError(const QString& problem) {
 const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                     QStringLiteral("Show the help."));
 
+struct CommandOptions {
+    QCommandLineOption code{QStringLiteral("code"), QString(), QStringLiteral("CODE")};
+    QCommandLineOption name{QStringLiteral("name"), QString(), QStringLiteral("NAME")};
+    QCommandLineOption keys{QStringLiteral("keys"), QString(), QStringLiteral("KEYS")};
+    QCommandLineOption app{QStringLiteral("app"), QString(), QStringLiteral("ID")};
+    QCommandLineOption url{QStringLiteral("url"), QString(), QStringLiteral("URL")};
+    QCommandLineOption shortcut{QStringLiteral("shortcut"), QString(), QStringLiteral("NAME")};
+    QCommandLineOption type{QStringLiteral("type"), QString(), QStringLiteral("TYPE")};
+    QCommandLineOption output{
+        {QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("FILE")};
+    QCommandLineOption label{QStringLiteral("label"), QString(), QStringLiteral("LABEL")};
+    QCommandLineOption at{QStringLiteral("at"), QString(), QStringLiteral("RULE")};
+    QCommandLineOption id{QStringLiteral("id"), QString(), QStringLiteral("UUID")};
+    QCommandLineOption write{QStringLiteral("write"), QString()};
+};
+
+// The options `command` takes and how many positional arguments at most; nothing for an
+// unknown command.
+std::optional<int> addOptionsOf(const QString& command, const CommandOptions& options,
+                                QCommandLineParser& parser) {
+    if (command == u"pair") {
+        parser.addOptions({options.code, options.name});
+        return 0;
+    }
+    if (command == u"press") {
+        parser.addOptions({options.keys, options.app, options.url, options.shortcut, options.type});
+        return 1;
+    }
+    if (command == u"icon" || command == u"get") {
+        parser.addOption(options.output);
+        return 1;
+    }
+    if (command == u"run") {
+        parser.addOption(options.label);
+        return 1;
+    }
+    if (command == u"schedule") {
+        parser.addOptions({options.at, options.label, options.id});
+        return 1;
+    }
+    if (command == u"unschedule") {
+        parser.addOption(options.id);
+        return 1;
+    }
+    if (command == u"settings") {
+        parser.addOption(options.write);
+        return 2;
+    }
+    if (command == u"type" || command == u"ls") {
+        return 1;
+    }
+    if (command == u"discover" || command == u"ping" || command == u"apps" || command == u"watch") {
+        return 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> readPress(PhoneCommandLine& line, const QCommandLineParser& parser,
+                                 const QStringList& positional, const CommandOptions& options) {
+    line.buttonJson = positional.value(0);
+    line.keys = parser.value(options.keys);
+    line.app = parser.value(options.app);
+    line.url = parser.value(options.url);
+    line.shortcut = parser.value(options.shortcut);
+    line.type = parser.value(options.type);
+    const bool anyField = parser.isSet(options.keys) || parser.isSet(options.app) ||
+                          parser.isSet(options.url) || parser.isSet(options.shortcut) ||
+                          parser.isSet(options.type);
+    if (line.buttonJson.isEmpty() == !anyField) {
+        return QStringLiteral(
+            "press needs a button as JSON or --keys/--app/--url/--shortcut/--type, not both");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> readCatalog(PhoneCommandLine& line, const QCommandLineParser& parser,
+                                   const QStringList& positional, const CommandOptions& options) {
+    line.path = positional.value(0);
+    if (line.command != u"ls") {
+        line.target = parser.value(options.output);
+    }
+    if (line.command == u"icon") {
+        line.bundleId = line.path;
+        line.path.clear();
+        if (positional.isEmpty() || line.target.isEmpty()) {
+            return QStringLiteral("icon needs the application's bundle id and -o FILE.png");
+        }
+    }
+    if (line.command == u"get" && line.path.isEmpty()) {
+        return QStringLiteral("get needs the path of the file on the companion");
+    }
+    return std::nullopt;
+}
+
+// run, schedule and unschedule.
+std::optional<QString> readScript(PhoneCommandLine& line, const QCommandLineParser& parser,
+                                  const QStringList& positional, const CommandOptions& options) {
+    line.scriptPath = positional.value(0);
+    if (line.scriptPath.isEmpty()) {
+        return QStringLiteral("%1 needs the path of the script on the companion").arg(line.command);
+    }
+    if (line.command != u"unschedule") {
+        line.label = parser.value(options.label);
+    }
+    if (line.command == u"run") {
+        return std::nullopt;
+    }
+    line.scriptId = parser.value(options.id);
+    if (parser.isSet(options.id) && QUuid::fromString(line.scriptId).isNull()) {
+        return QStringLiteral("--id needs a UUID such as 0F8E2C64-3D7B-4A51-9C2E-7B1D5A3F6E90");
+    }
+    if (line.command == u"schedule") {
+        line.rule = parser.value(options.at);
+        if (line.rule.isEmpty()) {
+            return QStringLiteral("schedule needs --at RULE, for example daily@07:30");
+        }
+    }
+    return std::nullopt;
+}
+
+// settings send FILE, settings serve FILE [--write].
+std::optional<QString> readSettings(PhoneCommandLine& line, const QCommandLineParser& parser,
+                                    const QStringList& positional, const CommandOptions& options) {
+    line.settingsAction = positional.value(0);
+    line.settingsFile = positional.value(1);
+    line.writeSettings = parser.isSet(options.write);
+    if (line.settingsAction != u"send" && line.settingsAction != u"serve") {
+        return QStringLiteral("settings needs \"send FILE\" or \"serve FILE [--write]\"");
+    }
+    if (line.settingsFile.isEmpty()) {
+        return QStringLiteral("settings %1 needs the settings file").arg(line.settingsAction);
+    }
+    if (line.writeSettings && line.settingsAction != u"serve") {
+        return QStringLiteral("--write goes with settings serve only");
+    }
+    return std::nullopt;
+}
+
 // Options of one command, after it; `rest` starts after the command's name.
 std::optional<QString> parseCommand(PhoneCommandLine& line, const QStringList& rest) {
     QCommandLineParser parser;
-    const QCommandLineOption code(QStringLiteral("code"), QString(), QStringLiteral("CODE"));
-    const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
-    const QCommandLineOption keys(QStringLiteral("keys"), QString(), QStringLiteral("KEYS"));
-    const QCommandLineOption app(QStringLiteral("app"), QString(), QStringLiteral("ID"));
-    const QCommandLineOption url(QStringLiteral("url"), QString(), QStringLiteral("URL"));
-    const QCommandLineOption shortcut(QStringLiteral("shortcut"), QString(),
-                                      QStringLiteral("NAME"));
-    const QCommandLineOption type(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
-                                    QStringLiteral("FILE"));
+    const CommandOptions options;
     parser.addOption(helpOption);
-    bool takesOnePositional = false;
-    if (line.command == u"pair") {
-        parser.addOptions({code, name});
-    } else if (line.command == u"press") {
-        parser.addOptions({keys, app, url, shortcut, type});
-        takesOnePositional = true;
-    } else if (line.command == u"type" || line.command == u"ls") {
-        takesOnePositional = true;
-    } else if (line.command == u"icon" || line.command == u"get") {
-        parser.addOption(output);
-        takesOnePositional = true;
-    } else if (line.command != u"discover" && line.command != u"ping" && line.command != u"apps") {
+    const std::optional<int> maxPositional = addOptionsOf(line.command, options, parser);
+    if (!maxPositional) {
         return QStringLiteral("unknown command \"%1\"").arg(line.command);
     }
     if (!parser.parse(QStringList{QStringLiteral("kovahub-phone")} + rest)) {
         return QStringLiteral("%1 Global options go before the command.").arg(parser.errorText());
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > (takesOnePositional ? 1 : 0)) {
+    if (positional.size() > *maxPositional) {
         return QStringLiteral("unexpected argument \"%1\"").arg(positional.last());
     }
     if (parser.isSet(helpOption)) {
@@ -59,18 +179,7 @@ std::optional<QString> parseCommand(PhoneCommandLine& line, const QStringList& r
         return std::nullopt;
     }
     if (line.command == u"press") {
-        line.buttonJson = positional.value(0);
-        line.keys = parser.value(keys);
-        line.app = parser.value(app);
-        line.url = parser.value(url);
-        line.shortcut = parser.value(shortcut);
-        line.type = parser.value(type);
-        const bool anyField = parser.isSet(keys) || parser.isSet(app) || parser.isSet(url) ||
-                              parser.isSet(shortcut) || parser.isSet(type);
-        if (line.buttonJson.isEmpty() == !anyField) {
-            return QStringLiteral(
-                "press needs a button as JSON or --keys/--app/--url/--shortcut/--type, not both");
-        }
+        return readPress(line, parser, positional, options);
     }
     if (line.command == u"type") {
         if (positional.isEmpty()) {
@@ -79,24 +188,17 @@ std::optional<QString> parseCommand(PhoneCommandLine& line, const QStringList& r
         line.text = positional[0];
     }
     if (line.command == u"icon" || line.command == u"get" || line.command == u"ls") {
-        line.path = positional.value(0);
-        if (line.command != u"ls") {
-            line.target = parser.value(output);
-        }
-        if (line.command == u"icon") {
-            line.bundleId = line.path;
-            line.path.clear();
-            if (positional.isEmpty() || line.target.isEmpty()) {
-                return QStringLiteral("icon needs the application's bundle id and -o FILE.png");
-            }
-        }
-        if (line.command == u"get" && line.path.isEmpty()) {
-            return QStringLiteral("get needs the path of the file on the companion");
-        }
+        return readCatalog(line, parser, positional, options);
+    }
+    if (line.command == u"run" || line.command == u"schedule" || line.command == u"unschedule") {
+        return readScript(line, parser, positional, options);
+    }
+    if (line.command == u"settings") {
+        return readSettings(line, parser, positional, options);
     }
     if (line.command == u"pair") {
-        line.code = parser.value(code);
-        line.name = parser.value(name);
+        line.code = parser.value(options.code);
+        line.name = parser.value(options.name);
         static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
         if (!sixDigits.match(line.code).hasMatch()) {
             return QStringLiteral("pair needs --code with the six digits the companion shows");
@@ -162,6 +264,7 @@ PhoneCommandLine PhoneCommandLine::parse(const QStringList& arguments) {
         if (auto problem = readTimeout(line, parser.value(timeout))) {
             return usageError(*problem);
         }
+        line.timeoutGiven = true;
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
@@ -185,7 +288,8 @@ QString PhoneCommandLine::helpText() {
         "  --host HOST, --port PORT  the companion to use; without them the only companion\n"
         "                            found on the local network is used\n"
         "  --json                    machine-readable results (JSON on standard output)\n"
-        "  --timeout SECONDS         how long to wait for each step (default 5)\n"
+        "  --timeout SECONDS         how long to wait for each step (default 5; for the\n"
+        "                            result of run 130)\n"
         "  --version                 print the version\n"
         "  -h, --help                show this help\n"
         "\n"
@@ -216,21 +320,64 @@ QString PhoneCommandLine::helpText() {
         "                            otherwise nothing is left behind. A progress bar on a\n"
         "                            terminal; --timeout bounds the wait for each chunk\n"
         "                            (--json: {\"path\", \"bytes\", \"seconds\", \"source\"})\n"
+        "  run SCRIPT [--label LABEL]\n"
+        "                            run a script file of the companion's user (a path inside\n"
+        "                            that home folder, best given absolute) and print its\n"
+        "                            result, then the end of its output. LABEL defaults to the\n"
+        "                            file's name. Scripts may run for up to 123 s, so the wait\n"
+        "                            for the result is 130 s unless --timeout is given\n"
+        "                            (--json: {\"ok\", \"message\", \"exitCode\", \"duration\",\n"
+        "                            \"output\"})\n"
+        "  schedule SCRIPT --at RULE [--label LABEL] [--id UUID]\n"
+        "                            run the script on the companion on a schedule: RULE is\n"
+        "                            daily@HH:MM, weekdays@HH:MM or weekly:D@HH:MM (D: 1 Sunday\n"
+        "                            ... 7 Saturday), in the companion's local time. Scheduling\n"
+        "                            the same id again replaces its schedule. The id defaults\n"
+        "                            to the name-based (version 5) UUID of SCRIPT exactly as\n"
+        "                            written, in the namespace\n"
+        "                            8836B9A8-CA7D-4DCF-BB8D-2000D0ACE359\n"
+        "                            (--json: {\"ok\", \"message\", \"id\"})\n"
+        "  unschedule SCRIPT [--id UUID]\n"
+        "                            clear the schedule of that id (the same default)\n"
+        "  watch                     print every message the companion sends, one line each\n"
+        "                            (scheduled script results among them, their output\n"
+        "                            indented below), until Ctrl-C or SIGTERM (exit 0) or the\n"
+        "                            companion closes the connection (exit 8); --json prints\n"
+        "                            each message's own JSON, one per line\n"
+        "  settings send FILE        send deck settings as the phone does. FILE holds\n"
+        "                            {\"profileDoc\": {...}, \"appearance\": {...}} with either\n"
+        "                            one left out, or a bare profile document as the editor\n"
+        "                            exports it (an object with neither of those two keys is\n"
+        "                            read as one). FILE is checked whole before connecting; the\n"
+        "                            companion answers nothing, so a ping after it confirms it\n"
+        "                            arrived (--json: {\"host\", \"port\", \"profileDoc\",\n"
+        "                            \"profiles\", \"appearance\"})\n"
+        "  settings serve FILE [--write]\n"
+        "                            stay connected and answer every \"requestSettings\" with\n"
+        "                            FILE as it is at that moment; print a line for each\n"
+        "                            \"updateProfiles\" and \"updateAppearance\" (--json: the\n"
+        "                            message's own JSON). --write merges each into FILE,\n"
+        "                            keeping the other part (a bare document that gets an\n"
+        "                            appearance takes the two-key form). While FILE is not\n"
+        "                            valid, requests go unanswered and updates unwritten, each\n"
+        "                            reported on standard error. Ends like watch\n"
         "\n"
         "The identity is kept in $XDG_CONFIG_HOME/kovahub-phone/identity.json (owner only).\n"
         "\n"
         "Exit codes:\n"
         "    0  ok\n"
-        "    1  a local file (the identity file, a file being saved) cannot be read or written\n"
+        "    1  a local file (the identity file, a file being saved, a settings file) cannot be\n"
+        "       read or written, or a settings file is not valid\n"
         "    2  usage error (also: several companions found, choose one with --host/--port)\n"
         "    3  no companion found\n"
         "    4  cannot connect (connection refused, host not found)\n"
         "    5  wrong pairing code\n"
         "    6  not paired\n"
         "    7  timed out\n"
-        "    8  refused by the companion (its message is shown), or a protocol error (also: the\n"
-        "       connection closed or the chunks of a download do not fit together)\n"
-        "    9  the companion tried the action and reports that it failed\n"
+        "    8  refused by the companion (its message is shown; also a schedule it does not\n"
+        "       accept), or a protocol error (also: the connection closed or the chunks of a\n"
+        "       download do not fit together)\n"
+        "    9  the companion tried the action, or ran the script, and reports that it failed\n"
         "   10  the companion has no icon for that application\n"
         "  130  interrupted by Ctrl-C (143: by SIGTERM) during a download; nothing is saved\n");
 }

@@ -19,6 +19,7 @@ struct PhoneCommandLine {
     std::optional<quint16> port;
     bool json = false;
     std::chrono::milliseconds timeout{5000};
+    bool timeoutGiven = false;  // --timeout was on the command line
     QString command;
     QString code;  // pair
     QString name;  // pair
@@ -29,10 +30,17 @@ struct PhoneCommandLine {
     QString url;
     QString shortcut;
     QString type;
-    QString text;      // type
-    QString bundleId;  // icon
-    QString path;      // ls (empty: the starting folders), get
-    QString target;    // icon, get: -o FILE
+    QString text;                // type
+    QString bundleId;            // icon
+    QString path;                // ls (empty: the starting folders), get
+    QString target;              // icon, get: -o FILE
+    QString scriptPath;          // run, schedule, unschedule: as given, resolved by the companion
+    QString label;               // run, schedule: --label (empty: the script's file name)
+    QString rule;                // schedule: --at
+    QString scriptId;            // schedule, unschedule: --id (empty: derived from scriptPath)
+    QString settingsAction;      // settings: "send" or "serve"
+    QString settingsFile;        // settings: the file sent or served
+    bool writeSettings = false;  // settings serve --write: merge the updates into the file
 
     // `arguments` starts with the program name, as QCoreApplication::arguments() does.
     static PhoneCommandLine parse(const QStringList& arguments);

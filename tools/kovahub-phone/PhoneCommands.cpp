@@ -59,6 +59,21 @@ ExitCode PhoneCommands::run() {
     if (m_line.command == u"get") {
         return get();
     }
+    if (m_line.command == u"run") {
+        return runScript();
+    }
+    if (m_line.command == u"schedule") {
+        return schedule();
+    }
+    if (m_line.command == u"unschedule") {
+        return unschedule();
+    }
+    if (m_line.command == u"watch") {
+        return watch();
+    }
+    if (m_line.command == u"settings") {
+        return m_line.settingsAction == u"send" ? sendSettings() : serveSettings();
+    }
     return ping();
 }
 

@@ -42,12 +42,33 @@ class PhoneCommands {
     ExitCode icon();
     ExitCode ls();
     ExitCode get();
+    ExitCode runScript();
+    ExitCode schedule();
+    ExitCode unschedule();
+    ExitCode watch();
+    ExitCode sendSettings();
+    ExitCode serveSettings();
 
     // Loads the identity, connects, authenticates, then runs `work` on the session.
     ExitCode withSession(
         const std::function<ExitCode(PhoneClient&, const QString& host, quint16 port)>& work);
     // Sends one request whose reply is a "result" and reports it.
     ExitCode requestResult(const HubMessage& request);
+    // Sends "setSchedule" with `button` and gives the "result", or nothing after reporting
+    // why (a refusal included), with `failure` set.
+    std::optional<HubMessage> setSchedule(PhoneClient& client, const DeckButton& button,
+                                          ExitCode& failure);
+    // Hands every message to `take` until the connection ends; exit 0 only when Ctrl-C or
+    // SIGTERM ended it.
+    ExitCode receiveUntilEnd(PhoneClient& client,
+                             const std::function<void(const HubMessage&)>& take);
+    // As watch shows it: WatchLines, or with --json the message's own JSON on one line.
+    void printMessage(const HubMessage& message);
+    // The "settingsDoc" of the settings file as it is now, or nothing with `problem` set.
+    std::optional<HubMessage> settingsDocFromFile(QString& problem) const;
+    // settings serve: the answer to one "requestSettings", and one update taken.
+    void answerSettingsRequest(PhoneConnection& connection);
+    void takeSettingsUpdate(const HubMessage& update);
 
     // Nothing where no browser is available.
     std::optional<CompanionFinder::Found> findCompanions();
