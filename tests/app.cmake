@@ -9,7 +9,14 @@ target_compile_definitions(kova_app_tests PRIVATE
     KOVA_COMPANION_PATH="$<TARGET_FILE:kovahub-companion>"
     KOVA_PHONE_PATH="$<TARGET_FILE:kovahub-phone>"
     KOVA_KEY_RECORDER_PATH="${KOVA_KEY_RECORDER}")
-add_dependencies(kova_app_tests kovahub-companion kovahub-phone kova_key_recorder)
+add_dependencies(kova_app_tests kovahub-companion kovahub-phone kova_key_recorder
+                 kova_history_writer)
+
+# Rewrites the scheduler's settings until it is killed, for the crash-safety test.
+add_executable(kova_history_writer ${CMAKE_CURRENT_SOURCE_DIR}/app/history-writer/HistoryWriter.cpp)
+target_link_libraries(kova_history_writer PRIVATE kova_scripts kova_platform_linux kova_warnings)
+target_compile_definitions(kova_app_tests PRIVATE
+    KOVA_HISTORY_WRITER_PATH="$<TARGET_FILE:kova_history_writer>")
 
 set(kova_app_fixture_tests "*SecretService*:*Discovers*:CompanionDesktop.*")
 add_test(NAME app.endToEnd

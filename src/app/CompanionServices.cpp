@@ -2,12 +2,14 @@
 
 #include <QStandardPaths>
 
+#include "platform/linux/AbandonedSettingsLock.h"
 #include "platform/linux/AvahiServiceAdvertiser.h"
 #include "platform/linux/ComputerName.h"
 #include "platform/linux/CredentialStoreChooser.h"
 #include "platform/linux/GioWorkspace.h"
 #include "platform/linux/ProcessShortcutRunner.h"
 #include "platform/linux/X11AccessibilityTrust.h"
+#include "platform/linux/X11FrontApplicationSource.h"
 #include "platform/linux/X11KeyboardPoster.h"
 
 namespace kova {
@@ -27,6 +29,7 @@ QString dataDirectory() {
 CompanionServices CompanionServices::open() {
     CompanionServices services;
     services.settings = std::make_unique<QSettings>();
+    removeAbandonedSettingsLock(services.settings->fileName());
     auto chosen = openCredentialStore(dataDirectory(), credentialTimeout);
     services.tokenStoreDescription = chosen.store->description();
     if (chosen.usingFallback) {
@@ -43,6 +46,7 @@ CompanionServices CompanionServices::open() {
     services.trust = std::make_unique<X11AccessibilityTrust>();
     services.workspace = std::make_unique<GioWorkspace>();
     services.shortcuts = std::make_unique<ProcessShortcutRunner>();
+    services.frontApplications = X11FrontApplicationSource::open();
     services.executor = std::make_unique<ActionExecutor>(
         ActionServices{services.keyboard.get(), services.trust.get(), services.workspace.get(),
                        services.shortcuts.get()});
