@@ -3,7 +3,7 @@
 # cannot start).
 file(GLOB kova_app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
 add_executable(kova_app_tests ${kova_app_test_sources})
-target_link_libraries(kova_app_tests PRIVATE kova_app kova_client kova_test_support Qt6::Core
+target_link_libraries(kova_app_tests PRIVATE kova_app kova_client kova_test_support X11::X11 Qt6::Core
                                              Qt6::Network GTest::gtest kova_warnings)
 target_compile_definitions(kova_app_tests PRIVATE
     KOVA_COMPANION_PATH="$<TARGET_FILE:kovahub-companion>"
@@ -18,7 +18,7 @@ target_link_libraries(kova_history_writer PRIVATE kova_scripts kova_platform_lin
 target_compile_definitions(kova_app_tests PRIVATE
     KOVA_HISTORY_WRITER_PATH="$<TARGET_FILE:kova_history_writer>")
 
-set(kova_app_fixture_tests "*SecretService*:*Discovers*:CompanionDesktop.*")
+set(kova_app_fixture_tests "*SecretService*:*Discovers*:CompanionDesktop.*:CompanionFrontApp.*")
 add_test(NAME app.endToEnd
          COMMAND kova_app_tests --gtest_filter=-${kova_app_fixture_tests})
 add_test(NAME app.secretService
@@ -27,7 +27,7 @@ add_test(NAME app.secretService
 add_test(NAME app.discovery
          COMMAND ${KOVA_WITH_AVAHI} $<TARGET_FILE:kova_app_tests> --gtest_filter=*Discovers*)
 add_test(NAME app.desktop
-         COMMAND ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_app_tests> --gtest_filter=CompanionDesktop.*)
+         COMMAND ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_app_tests> --gtest_filter=CompanionDesktop.*:CompanionFrontApp.*)
 set_tests_properties(app.endToEnd app.secretService app.discovery app.desktop PROPERTIES
     LABELS app SKIP_RETURN_CODE 77 TIMEOUT 180)
 # Alone: typed text through remapped keys needs a machine that is not saturated.
