@@ -37,7 +37,8 @@ struct CompanionServices {
 
     // Opens the user defaults, the credential store (the Secret Service, or a 0600 file
     // when none answers in time), moves an old token table over, and makes the advertiser
-    // and the desktop services the buttons act through (X11, GIO, the shortcuts program).
+    // and the desktop services the buttons act through (X11, GIO, the shortcuts program), and
+    // the source of front-application reports (none without an X display).
     static CompanionServices open();
 
     // What the listener is built from: these services and the command line's choices.

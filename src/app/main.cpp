@@ -1,21 +1,51 @@
-// kovahub-companion: the desktop companion of KOVA.HUB. Until the tray panel is there it runs
-// headless, with the same service and the panel's controls as terminal commands.
+// kovahub-companion: the desktop companion of KOVA.HUB. With an X display it shows its tray
+// icon and panel; with --headless, or when no display opens, it runs in the terminal with the
+// same service and the panel's controls as typed commands.
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include "app/CompanionApp.h"
 #include "app/CompanionOptions.h"
 #include "app/CompanionServices.h"
 #include "app/HeadlessConsole.h"
 #include "app/TerminationSignals.h"
 #include "catalog/AppCatalog.h"
 #include "hub/HubListener.h"
+#include "platform/linux/X11Connection.h"
+#include "style/KOVASymbols.h"
 
 using namespace kova;
 
 namespace {
+
+// Headless when asked, or when no X display opens (a Qt GUI application would abort).
+bool runsHeadless(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) {
+            return true;
+        }
+    }
+    return qEnvironmentVariableIsEmpty("DISPLAY") || X11Connection::open() == nullptr;
+}
+
+// Headless, icons are still drawn for the phone: a GUI application on the offscreen
+// platform, which needs no display.
+std::unique_ptr<QGuiApplication> makeApplication(bool headless, int& argc, char* argv[]) {
+    if (headless) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    auto application = std::make_unique<QApplication>(argc, argv);
+    // The tray icon keeps the companion running with no window open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    return application;
+}
 
 int runHeadless(const CompanionOptions& options) {
     CompanionServices services = CompanionServices::open();
@@ -37,13 +67,23 @@ int runHeadless(const CompanionOptions& options) {
     return QCoreApplication::exec();
 }
 
+int runDesktop(const CompanionOptions& options) {
+    KOVASymbols::preferSymbolicIconTheme();
+    CompanionServices services = CompanionServices::open();
+    CompanionApp companion(services.hubServices(options));
+    TerminationSignals terminationSignals;
+    QObject::connect(&companion, &CompanionApp::quitRequested, qApp, &QCoreApplication::quit);
+    QObject::connect(&terminationSignals, &TerminationSignals::received, qApp,
+                     &QCoreApplication::quit);
+    companion.start();
+    return QCoreApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Headless, icons are still drawn for the phone: a GUI application on the offscreen
-    // platform, which needs no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const bool headless = runsHeadless(argc, argv);
+    const auto app = makeApplication(headless, argc, argv);
     AppCatalog::useDesktopIconThemes();
     QCoreApplication::setOrganizationName(QStringLiteral("KOVAHubCompanion"));
     QCoreApplication::setApplicationName(QStringLiteral("KOVAHubCompanion"));
@@ -63,5 +103,5 @@ int main(int argc, char* argv[]) {
         QTextStream(stdout) << "kovahub-companion " << KOVA_VERSION << Qt::endl;
         return exitOk;
     }
-    return runHeadless(*options);
+    return headless ? runHeadless(*options) : runDesktop(*options);
 }

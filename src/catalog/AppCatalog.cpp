@@ -108,13 +108,6 @@ void sortByName(QList<AppInfo>& apps) {
     });
 }
 
-// Qt's icon loader and its caches are shared by the whole process and not documented as
-// thread-safe; icon lookups made here run one at a time.
-QMutex& iconLoaderMutex() {
-    static QMutex mutex;
-    return mutex;
-}
-
 QImage themedIconImage(GThemedIcon* icon, int edge) {
     const QMutexLocker lock(&iconLoaderMutex());
     for (const char* const* name = g_themed_icon_get_names(icon); name && *name; ++name) {
@@ -268,6 +261,11 @@ void useDesktopIconThemes() {
     const QString gnomeTheme = gnomeIconTheme();
     QIcon::setThemeName(isInstalledTheme(gnomeTheme, searchPaths) ? gnomeTheme
                                                                   : QStringLiteral("hicolor"));
+}
+
+QMutex& iconLoaderMutex() {
+    static QMutex mutex;
+    return mutex;
 }
 
 }  // namespace kova::AppCatalog

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMutex>
 
 #include "protocol/AppInfo.h"
 
@@ -38,5 +39,10 @@ std::optional<QByteArray> iconPNG(const QString& bundleId, double size);
 // names no theme (offscreen), the theme is GNOME's icon-theme setting if that theme is
 // installed, else hicolor. Main thread, once, before the first iconPNG.
 void useDesktopIconThemes();
+
+// Qt's icon loader and its caches are shared by the whole process and not documented as
+// thread-safe: every theme look-up and drawing of a themed icon, here and in the views, holds
+// this lock.
+QMutex& iconLoaderMutex();
 
 }  // namespace kova::AppCatalog

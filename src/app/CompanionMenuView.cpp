@@ -1,0 +1,327 @@
+#include "app/CompanionMenuView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/AutostartEntry.h"
+#include "app/PairingRequestBanner.h"
+#include "app/StatusDot.h"
+#include "app/StatusRow.h"
+#include "hub/HubListener.h"
+#include "hub/PairingCode.h"
+#include "platform/AccessibilityTrust.h"
+#include "style/KOVAPlainButton.h"
+#include "style/KOVARule.h"
+#include "style/KOVASectionLabel.h"
+#include "style/KOVASwitch.h"
+#include "style/KOVATheme.h"
+#include "style/KOVAWordmark.h"
+#include "style/TabularDigits.h"
+
+namespace kova {
+
+namespace {
+
+QString japanese(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, KOVAColour colour,
+                  QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(KOVATheme::font(pixelSize, weight));
+    label->setTextFormat(Qt::PlainText);
+    KOVATheme::useTextColour(label, colour);
+    return label;
+}
+
+}  // namespace
+
+CompanionMenuView::CompanionMenuView(HubListener& listener, AccessibilityTrust* trust,
+                                     AutostartEntry& autostart, QWidget* parent)
+    : QWidget(parent), m_listener(listener), m_trust(trust), m_autostart(autostart) {
+    setFixedWidth(panelWidth);
+    KOVATheme::useBackground(this, KOVAColour::bg);
+    KOVATheme::useTextColour(this, KOVAColour::text);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_pairingRequest = new PairingRequestBanner(this);
+    m_pairingRequest->setObjectName(QStringLiteral("pairingRequest"));
+    m_pairingRequestDivider = KOVARule::divider(this);
+    column->addWidget(m_pairingRequest);
+    column->addWidget(m_pairingRequestDivider);
+    column->addWidget(header());
+    column->addWidget(KOVARule::divider(this));
+    column->addWidget(pairingSection());
+    column->addWidget(KOVARule::divider(this));
+    column->addWidget(statusSection());
+    column->addWidget(KOVARule::divider(this));
+    column->addWidget(footerSection());
+
+    connect(m_pairingRequest, &PairingRequestBanner::answered, &m_listener,
+            &HubListener::answerPendingPairing);
+    connect(&m_listener, &HubListener::isRunningChanged, this,
+            [this] { m_dot->setRunning(m_listener.isRunning()); });
+    connect(&m_listener, &HubListener::pairingCodeChanged, this, &CompanionMenuView::showCode);
+    connect(&m_listener, &HubListener::connectedDeviceNamesChanged, this,
+            &CompanionMenuView::showConnected);
+    connect(&m_listener, &HubListener::pairedDeviceNamesChanged, this,
+            &CompanionMenuView::showPaired);
+    connect(&m_listener, &HubListener::accessibilityTrustedChanged, this,
+            &CompanionMenuView::showTrust);
+    connect(&m_listener, &HubListener::pendingPairingChanged, this,
+            &CompanionMenuView::showPendingPairing);
+
+    m_dot->setRunning(m_listener.isRunning());
+    showCode();
+    showConnected();
+    showPaired();
+    showTrust();
+    showPendingPairing();
+}
+
+QString CompanionMenuView::formattedCode(const QString& code) {
+    return formattedPairingCode(code);
+}
+
+QVBoxLayout* CompanionMenuView::sectionColumn(QWidget* section) {
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(10);
+    return column;
+}
+
+QLabel* CompanionMenuView::note(const QString& text, QWidget* parent) {
+    QLabel* label = textLabel(text, 11, QFont::Normal, KOVAColour::text3, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* CompanionMenuView::header() {
+    auto* section = new QWidget(this);
+    auto* row = new QHBoxLayout(section);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(8);
+    auto* wordmark = new KOVAWordmark(QStringLiteral("HUB"), section);
+    wordmark->setObjectName(QStringLiteral("wordmark"));
+    QLabel* companion =
+        textLabel(QStringLiteral("Companion"), 11, QFont::Normal, KOVAColour::text3, section);
+    companion->setObjectName(QStringLiteral("companion"));
+    m_dot = new StatusDot(section);
+    m_dot->setObjectName(QStringLiteral("statusDot"));
+    row->addWidget(wordmark, 0, Qt::AlignVCenter);
+    row->addWidget(companion, 0, Qt::AlignVCenter);
+    row->addStretch();
+    row->addWidget(m_dot, 0, Qt::AlignVCenter);
+    return section;
+}
+
+QWidget* CompanionMenuView::pairingSection() {
+    auto* section = new QWidget(this);
+    QVBoxLayout* column = sectionColumn(section);
+    column->addWidget(
+        new KOVASectionLabel(QStringLiteral("001"), QStringLiteral("PAIRING"), section));
+
+    auto* codeRow = new QHBoxLayout;
+    codeRow->setSpacing(12);
+    QFont codeFont = KOVATheme::font(32, QFont::Medium);
+    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    m_code = textLabel({}, 32, QFont::Medium, KOVAColour::text, section);
+    m_code->setObjectName(QStringLiteral("pairingCode"));
+    m_code->setFont(codeFont);
+    m_code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_code->setMinimumWidth(tabularWidth(codeFont, QStringLiteral("000 000")));
+    auto* regenerate = new KOVAPlainButton({}, KOVAColour::accent, 13, QFont::Normal, section);
+    regenerate->setObjectName(QStringLiteral("regenerateCode"));
+    regenerate->setSymbol(QStringLiteral("arrow.clockwise"), 13);
+    regenerate->setFixedSize(28, 28);
+    regenerate->setToolTip(japanese("コードを再生成"));
+    regenerate->setAccessibleName(japanese("コードを再生成"));
+    connect(regenerate, &QAbstractButton::clicked, &m_listener,
+            &HubListener::regeneratePairingCode);
+    codeRow->addWidget(m_code, 0, Qt::AlignVCenter);
+    codeRow->addStretch();
+    codeRow->addWidget(regenerate, 0, Qt::AlignVCenter);
+    column->addLayout(codeRow);
+
+    column->addWidget(
+        note(japanese("iPhone の KOVA.HUB でこのコードを入力するとペアリングできます。"), section));
+    return section;
+}
+
+QWidget* CompanionMenuView::statusSection() {
+    auto* section = new QWidget(this);
+    QVBoxLayout* column = sectionColumn(section);
+    m_connected = new StatusRow(japanese("接続中の iPhone"), section);
+    m_connected->setObjectName(QStringLiteral("connectedRow"));
+    m_paired = new StatusRow(japanese("ペアリング済み"), section);
+    m_paired->setObjectName(QStringLiteral("pairedRow"));
+    column->addWidget(m_connected);
+    column->addWidget(m_paired);
+
+    auto* trustRow = new QHBoxLayout;
+    trustRow->setSpacing(8);
+    trustRow->addWidget(
+        textLabel(japanese("アクセシビリティ"), 12, QFont::Normal, KOVAColour::text2, section), 0,
+        Qt::AlignVCenter);
+    trustRow->addStretch();
+    m_trusted = textLabel(japanese("許可済み"), 12, QFont::Medium, KOVAColour::accent, section);
+    m_trusted->setObjectName(QStringLiteral("accessibilityGranted"));
+    m_openSettings = new KOVAPlainButton(japanese("システム設定を開く"), KOVAColour::accent, 12,
+                                         QFont::Medium, section);
+    m_openSettings->setObjectName(QStringLiteral("openAccessibilitySettings"));
+    // Linux has no permission pane: keys are posted through XTEST, so the button checks again.
+    m_openSettings->setToolTip(
+        japanese("キーボードのボタンには XTEST 拡張のある X ディスプレイが必要です。"
+                 "クリックすると、もう一度確かめます。"));
+    connect(m_openSettings, &QAbstractButton::clicked, this,
+            &CompanionMenuView::openAccessibilitySettings);
+    trustRow->addWidget(m_trusted, 0, Qt::AlignVCenter);
+    trustRow->addWidget(m_openSettings, 0, Qt::AlignVCenter);
+    column->addLayout(trustRow);
+
+    column->addWidget(
+        note(japanese("キー操作（コピー、ペーストなど）の送出にはアクセシビリティ権限が"
+                      "必要です。アプリ起動などは権限なしで使えます。"),
+             section));
+    return section;
+}
+
+QWidget* CompanionMenuView::footerSection() {
+    auto* section = new QWidget(this);
+    QVBoxLayout* column = sectionColumn(section);
+
+    auto* edit = new KOVAPlainButton(japanese("KOVA.HUB を編集…"), KOVAColour::accent, 12,
+                                     QFont::Medium, section);
+    edit->setObjectName(QStringLiteral("editDecks"));
+    edit->setSymbol(QStringLiteral("slider.horizontal.3"), 12);
+    edit->setToolTip(japanese("接続中の iPhone のデッキと外観を編集"));
+    connect(edit, &QAbstractButton::clicked, this, &CompanionMenuView::editorRequested);
+    column->addWidget(edit, 0, Qt::AlignLeft);
+
+    auto* loginRow = new QHBoxLayout;
+    QLabel* loginLabel =
+        textLabel(japanese("ログイン時に起動"), 12, QFont::Normal, KOVAColour::text, section);
+    m_launchAtLogin = new KOVASwitch(section);
+    m_launchAtLogin->setObjectName(QStringLiteral("launchAtLogin"));
+    m_launchAtLogin->setAccessibleName(loginLabel->text());
+    m_launchAtLogin->setChecked(m_autostart.isEnabled());
+    connect(m_launchAtLogin, &QAbstractButton::toggled, this,
+            &CompanionMenuView::launchAtLoginToggled);
+    loginRow->addWidget(loginLabel, 0, Qt::AlignVCenter);
+    loginRow->addStretch();
+    loginRow->addWidget(m_launchAtLogin, 0, Qt::AlignVCenter);
+    column->addLayout(loginRow);
+
+    auto* endRow = new QHBoxLayout;
+    auto* forget = new KOVAPlainButton(japanese("ペアリングをすべて解除"), KOVAColour::text2, 12,
+                                       QFont::Normal, section);
+    forget->setObjectName(QStringLiteral("forgetAll"));
+    connect(forget, &QAbstractButton::clicked, this, &CompanionMenuView::askToForget);
+    auto* quit =
+        new KOVAPlainButton(japanese("終了"), KOVAColour::text, 12, QFont::Medium, section);
+    quit->setObjectName(QStringLiteral("quit"));
+    connect(quit, &QAbstractButton::clicked, this, &CompanionMenuView::quitRequested);
+    endRow->addWidget(forget, 0, Qt::AlignVCenter);
+    endRow->addStretch();
+    endRow->addWidget(quit, 0, Qt::AlignVCenter);
+    column->addLayout(endRow);
+    return section;
+}
+
+void CompanionMenuView::showCode() {
+    m_code->setText(formattedCode(m_listener.pairingCode()));
+}
+
+void CompanionMenuView::showConnected() {
+    const QStringList names = m_listener.connectedDeviceNames();
+    m_connected->setValue(names.isEmpty() ? japanese("なし") : names.join(QChar(0x3001)));
+}
+
+void CompanionMenuView::showPaired() {
+    const qsizetype count = m_listener.pairedDeviceNames().size();
+    m_paired->setValue(count == 0 ? japanese("なし") : QString::number(count) + japanese(" 台"));
+}
+
+void CompanionMenuView::showTrust() {
+    const bool trusted = m_listener.accessibilityTrusted();
+    m_trusted->setVisible(trusted);
+    m_openSettings->setVisible(!trusted);
+}
+
+void CompanionMenuView::showPendingPairing() {
+    const bool pending = m_listener.hasPendingPairing();
+    if (pending) {
+        m_pairingRequest->setPhoneName(m_listener.pendingPairingName());
+    }
+    m_pairingRequest->setVisible(pending);
+    m_pairingRequestDivider->setVisible(pending);
+    fitHeight();
+}
+
+void CompanionMenuView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshTrust();
+}
+
+void CompanionMenuView::refreshTrust() {
+    m_listener.setAccessibilityTrusted(m_trust != nullptr && m_trust->isTrusted());
+}
+
+// There is no system pane to open on Linux: the prompt does nothing, and the trust (an X
+// display with XTEST) is checked again so that the row shows the state of the moment.
+void CompanionMenuView::openAccessibilitySettings() {
+    if (m_trust != nullptr) {
+        m_trust->prompt();
+    }
+    refreshTrust();
+}
+
+// A change the desktop did not take puts the switch back to the real state.
+void CompanionMenuView::launchAtLoginToggled(bool on) {
+    if (m_autostart.setEnabled(on)) {
+        return;
+    }
+    const QSignalBlocker blocker(m_launchAtLogin);
+    m_launchAtLogin->setChecked(m_autostart.isEnabled());
+}
+
+void CompanionMenuView::askToForget() {
+    if (m_forgetDialog == nullptr) {
+        m_forgetDialog = new QMessageBox(this);
+        m_forgetDialog->setObjectName(QStringLiteral("forgetDialog"));
+        m_forgetDialog->setWindowTitle(QStringLiteral("KOVA.HUB"));
+        m_forgetDialog->setIcon(QMessageBox::Warning);
+        m_forgetDialog->setText(japanese("すべてのペアリングを解除しますか？"));
+        QPushButton* forget =
+            m_forgetDialog->addButton(japanese("解除"), QMessageBox::DestructiveRole);
+        QPushButton* cancel =
+            m_forgetDialog->addButton(japanese("キャンセル"), QMessageBox::RejectRole);
+        m_forgetDialog->setDefaultButton(cancel);
+        m_forgetDialog->setEscapeButton(cancel);
+        connect(m_forgetDialog, &QMessageBox::buttonClicked, this,
+                [this, forget](QAbstractButton* clicked) {
+                    if (clicked == forget) {
+                        m_listener.forgetAllPairings();
+                    }
+                });
+    }
+    m_forgetDialog->open();
+}
+
+// Fixed 300 wide; as high as the content at that width (the request banner comes and goes).
+void CompanionMenuView::fitHeight() {
+    QLayout* column = layout();
+    column->activate();
+    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(panelWidth)
+                                                   : column->totalSizeHint().height();
+    setFixedHeight(height);
+}
+
+}  // namespace kova

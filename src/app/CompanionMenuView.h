@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QMessageBox;
+class QVBoxLayout;
+
+namespace kova {
+
+class AccessibilityTrust;
+class AutostartEntry;
+class HubListener;
+class KOVAPlainButton;
+class KOVASwitch;
+class PairingRequestBanner;
+class StatusDot;
+class StatusRow;
+
+// The companion's everyday surface, 300 px wide: whether the service listens, the pairing
+// code to type on the phone with its regenerate button, the connected and paired phones, the
+// accessibility state, and the controls to edit the decks, launch at login, forget every
+// pairing and quit. A phone waiting for consent shows at the top with "許可" and "拒否".
+// Everything shown is a live view of the listener; the panel keeps only the login switch.
+class CompanionMenuView : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int panelWidth = 300;
+
+    // `trust` none: never trusted. The login switch shows `autostart`'s state as it is now.
+    CompanionMenuView(HubListener& listener, AccessibilityTrust* trust, AutostartEntry& autostart,
+                      QWidget* parent = nullptr);
+
+    // "123456" as "123 456"; a code of any other length unchanged.
+    static QString formattedCode(const QString& code);
+
+  Q_SIGNALS:
+    // The user asked for the editor window.
+    void editorRequested();
+    // The user asked to end the companion.
+    void quitRequested();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QWidget* header();
+    QWidget* pairingSection();
+    QWidget* statusSection();
+    QWidget* footerSection();
+    static QVBoxLayout* sectionColumn(QWidget* section);
+    static QLabel* note(const QString& text, QWidget* parent);
+
+    void showCode();
+    void showConnected();
+    void showPaired();
+    void showTrust();
+    void showPendingPairing();
+    void refreshTrust();
+    void openAccessibilitySettings();
+    void launchAtLoginToggled(bool on);
+    void askToForget();
+    void fitHeight();
+
+    HubListener& m_listener;
+    AccessibilityTrust* m_trust;
+    AutostartEntry& m_autostart;
+    PairingRequestBanner* m_pairingRequest = nullptr;
+    QWidget* m_pairingRequestDivider = nullptr;
+    StatusDot* m_dot = nullptr;
+    QLabel* m_code = nullptr;
+    StatusRow* m_connected = nullptr;
+    StatusRow* m_paired = nullptr;
+    QLabel* m_trusted = nullptr;
+    KOVAPlainButton* m_openSettings = nullptr;
+    KOVASwitch* m_launchAtLogin = nullptr;
+    QMessageBox* m_forgetDialog = nullptr;
+};
+
+}  // namespace kova

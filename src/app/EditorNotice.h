@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace kova {
+
+class HubListener;
+
+// What the editor window shows while no phone's decks are there: a column centred in the
+// window on `bg`: the symbol "iphone.gen3.slash", "iPhone が接続されていません", an explanation
+// at most 320 px wide, and "再確認", which asks the phones for their settings again.
+class EditorNotice : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit EditorNotice(HubListener& listener, QWidget* parent = nullptr);
+
+  private:
+    void showSymbol();
+
+    QLabel* m_symbol = nullptr;
+};
+
+}  // namespace kova

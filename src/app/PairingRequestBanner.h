@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace kova {
+
+// A phone that typed the right code and waits for the user, at the top of the panel on `bgSub`:
+// its name, "ペアリングを求めています。許可しますか？", and the answers "拒否" and "許可".
+class PairingRequestBanner : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit PairingRequestBanner(QWidget* parent = nullptr);
+
+    void setPhoneName(const QString& name);
+    QString phoneName() const;
+
+  Q_SIGNALS:
+    void answered(bool allow);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void showName();
+
+    QString m_phoneName;
+    QLabel* m_name = nullptr;
+};
+
+}  // namespace kova

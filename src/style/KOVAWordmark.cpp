@@ -1,0 +1,52 @@
+#include "style/KOVAWordmark.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "style/KOVATheme.h"
+
+namespace kova {
+
+namespace {
+
+QFont wordmarkFont() {
+    QFont font = KOVATheme::font(17, QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    return font;
+}
+
+}  // namespace
+
+KOVAWordmark::KOVAWordmark(const QString& suffix, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QLabel* letters = part(QStringLiteral("letters"), QCoreApplication::translate("kova", "KOVA"));
+    QLabel* dot = part(QStringLiteral("dot"), QCoreApplication::translate("kova", "."));
+    m_suffixLabel = part(QStringLiteral("suffix"), {});
+    KOVATheme::useTextColour(letters, KOVAColour::text);
+    KOVATheme::useTextColour(dot, KOVAColour::text3);
+    KOVATheme::useTextColour(m_suffixLabel, KOVAColour::text);
+    for (QLabel* label : {letters, dot, m_suffixLabel}) {
+        row->addWidget(label, 0, Qt::AlignVCenter);
+    }
+    setSuffix(suffix);
+}
+
+QLabel* KOVAWordmark::part(const QString& name, const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setFont(wordmarkFont());
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void KOVAWordmark::setSuffix(const QString& suffix) {
+    m_suffix = suffix;
+    m_suffixLabel->setText(suffix);
+    m_suffixLabel->setVisible(!suffix.isEmpty());
+    setAccessibleName(QCoreApplication::translate("kova", "KOVA.") + suffix);
+}
+
+}  // namespace kova

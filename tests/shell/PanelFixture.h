@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+#include "app/AutostartEntry.h"
+#include "app/CompanionMenuView.h"
+#include "app/StatusRow.h"
+#include "hub/HubFixture.h"
+
+namespace kova {
+
+// The panel over a real listener on loopback (HubFixture), with its launch-at-login entry in
+// the scratch folder.
+class PanelFixture : public HubFixture {
+  protected:
+    void SetUp() override {
+        HubFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        autostart = std::make_unique<AutostartEntry>(autostartDirectory(),
+                                                     QStringLiteral("/usr/bin/kovahub-companion"));
+    }
+
+    void TearDown() override {
+        panel.reset();
+        HubFixture::TearDown();
+    }
+
+    QString autostartDirectory() const { return directory.filePath(QStringLiteral("autostart")); }
+
+    // The panel, shown as a window on the offscreen platform.
+    CompanionMenuView& showPanel() {
+        panel = std::make_unique<CompanionMenuView>(*listener, &trust, *autostart);
+        panel->show();
+        return *panel;
+    }
+
+    template <typename T>
+    T* child(const char* name) const {
+        T* widget = panel->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QString rowValue(const char* row) const { return child<StatusRow>(row)->value(); }
+
+    void click(const char* button) {
+        auto* target = child<QAbstractButton>(button);
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->isVisible()) << button;
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+
+    std::unique_ptr<AutostartEntry> autostart;
+    std::unique_ptr<CompanionMenuView> panel;
+};
+
+}  // namespace kova
