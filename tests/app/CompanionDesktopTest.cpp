@@ -16,12 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QStringList at(quint16 port, QStringList command) {
-    return QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                       QStringLiteral("--port"), QString::number(port)} +
-           command;
-}
-
 bool writeFile(const QString& path, const QByteArray& contents, bool executable = false) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -108,7 +102,7 @@ TEST_F(CompanionDesktop, PhoneButtonsTypeOnTheDesktopAndAreLogged) {
         companion.waitForStatus([](const auto& s) { return s.port != 0 && s.code.size() == 6; });
     ASSERT_TRUE(status) << companion.output().toStdString();
     const auto phone = [&](QStringList command) {
-        const auto run = companion.runPhone(at(status->port, std::move(command)));
+        const auto run = companion.runPhone(addressed(status->port, std::move(command)));
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
         return run;
     };
@@ -122,9 +116,9 @@ TEST_F(CompanionDesktop, PhoneButtonsTypeOnTheDesktopAndAreLogged) {
     EXPECT_TRUE(typed.out.contains(QString::fromUtf8("10 字を送信しました")))
         << typed.out.toStdString();
     phone({QStringLiteral("type"), QStringLiteral("hello")});
-    const auto clock =
-        companion.runPhone(at(status->port, {QStringLiteral("press"), QStringLiteral("--type"),
-                                             QStringLiteral("clockPanel")}));
+    const auto clock = companion.runPhone(addressed(
+        status->port,
+        {QStringLiteral("press"), QStringLiteral("--type"), QStringLiteral("clockPanel")}));
     EXPECT_EQ(clock.exitCode, 9);
 
     ASSERT_TRUE(waitForRecorded(QStringLiteral("char o\n"))) << recorded.toStdString();
@@ -182,28 +176,28 @@ TEST_F(CompanionDesktop, LaunchesDesktopFilesAndOpensFilesWithTheirDefaultHandle
         companion.waitForStatus([](const auto& s) { return s.port != 0 && s.code.size() == 6; });
     ASSERT_TRUE(status);
     ASSERT_EQ(companion
-                  .runPhone(at(status->port,
-                               {QStringLiteral("pair"), QStringLiteral("--code"), status->code}))
+                  .runPhone(addressed(status->port, {QStringLiteral("pair"),
+                                                     QStringLiteral("--code"), status->code}))
                   .exitCode,
               0);
 
-    const auto launch =
-        companion.runPhone(at(status->port, {QStringLiteral("press"), QStringLiteral("--app"),
-                                             QStringLiteral("kova-marker")}));
+    const auto launch = companion.runPhone(addressed(
+        status->port,
+        {QStringLiteral("press"), QStringLiteral("--app"), QStringLiteral("kova-marker")}));
     EXPECT_EQ(launch.exitCode, 0) << launch.out.toStdString() << launch.err.toStdString();
-    const auto unknown =
-        companion.runPhone(at(status->port, {QStringLiteral("press"), QStringLiteral("--app"),
-                                             QStringLiteral("kova-none")}));
+    const auto unknown = companion.runPhone(
+        addressed(status->port,
+                  {QStringLiteral("press"), QStringLiteral("--app"), QStringLiteral("kova-none")}));
     EXPECT_EQ(unknown.exitCode, 9);
     EXPECT_TRUE(unknown.out.contains(QString::fromUtf8("アプリが見つかりません（kova-none）")));
 
-    const auto open =
-        companion.runPhone(at(status->port, {QStringLiteral("press"), QStringLiteral("--url"),
-                                             QStringLiteral("~/note.txt")}));
+    const auto open = companion.runPhone(addressed(
+        status->port,
+        {QStringLiteral("press"), QStringLiteral("--url"), QStringLiteral("~/note.txt")}));
     EXPECT_EQ(open.exitCode, 0) << open.out.toStdString() << open.err.toStdString();
-    const auto missing =
-        companion.runPhone(at(status->port, {QStringLiteral("press"), QStringLiteral("--url"),
-                                             QStringLiteral("~/missing.txt")}));
+    const auto missing = companion.runPhone(addressed(
+        status->port,
+        {QStringLiteral("press"), QStringLiteral("--url"), QStringLiteral("~/missing.txt")}));
     EXPECT_TRUE(
         missing.out.contains(QString::fromUtf8("ファイルが見つかりません（~/missing.txt）")));
 

@@ -74,12 +74,6 @@ class WindowManagerStandIn {
     Display* m_display;
 };
 
-QStringList at(quint16 port, QStringList command) {
-    return QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                       QStringLiteral("--port"), QString::number(port)} +
-           command;
-}
-
 TEST(CompanionFrontApp, PhoneHearsOfEachChangeOfTheFrontmostApplicationOnce) {
     ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run inside with-xvfb.sh";
     QTemporaryDir home;
@@ -101,11 +95,11 @@ TEST(CompanionFrontApp, PhoneHearsOfEachChangeOfTheFrontmostApplicationOnce) {
         companion.waitForStatus([](const auto& s) { return s.port != 0 && s.code.size() == 6; });
     ASSERT_TRUE(status) << companion.output().toStdString();
     ASSERT_EQ(companion
-                  .runPhone(at(status->port,
-                               {QStringLiteral("pair"), QStringLiteral("--code"), status->code}))
+                  .runPhone(addressed(status->port, {QStringLiteral("pair"),
+                                                     QStringLiteral("--code"), status->code}))
                   .exitCode,
               0);
-    PhoneProcess watch(at(status->port, {QStringLiteral("watch")}),
+    PhoneProcess watch(addressed(status->port, {QStringLiteral("watch")}),
                        home.filePath(QStringLiteral(".config")));
     ASSERT_TRUE(companion.waitForStatus([](const CompanionProcess::Status& s) {
         return !s.connected.isEmpty() && s.connected != QStringLiteral("なし");

@@ -85,6 +85,13 @@ std::optional<CompanionProcess::Status> CompanionProcess::waitForStatus(
     }
 }
 
+// The phone's arguments for `command` against a companion on this loopback port.
+inline QStringList addressed(quint16 port, const QStringList& command) {
+    return QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--port"), QString::number(port)} +
+           command;
+}
+
 // A scratch home for one test: HOME and the XDG folders point into it. The X display is
 // kept only when asked for.
 QProcessEnvironment scratchEnvironment(const QTemporaryDir& home, bool keepDisplay = false);

@@ -18,12 +18,6 @@ using namespace std::chrono_literals;
 constexpr int exitOk = 0;
 constexpr int exitWrongCode = 5;
 
-QStringList at(quint16 port, QStringList command) {
-    return QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                       QStringLiteral("--port"), QString::number(port)} +
-           command;
-}
-
 bool ready(const CompanionProcess::Status& status) {
     return status.port != 0 && status.code.size() == 6;
 }
@@ -46,8 +40,8 @@ class CompanionEndToEnd : public ::testing::Test {
     }
 
     QString pairWith(CompanionProcess& companion, const CompanionProcess::Status& status) {
-        const auto run = companion.runPhone(
-            at(status.port, {QStringLiteral("pair"), QStringLiteral("--code"), status.code}));
+        const auto run = companion.runPhone(addressed(
+            status.port, {QStringLiteral("pair"), QStringLiteral("--code"), status.code}));
         EXPECT_EQ(run.exitCode, exitOk) << run.err.toStdString();
         return run.err;
     }
@@ -61,10 +55,10 @@ TEST_F(CompanionEndToEnd, PhonePairsPingsAndStaysPairedAcrossARestart) {
     EXPECT_TRUE(status->tokenStore.contains(QStringLiteral("0600")))
         << status->tokenStore.toStdString();
 
-    const auto wrong = companion.runPhone(
-        at(status->port, {QStringLiteral("pair"), QStringLiteral("--code"),
-                          status->code == QStringLiteral("000000") ? QStringLiteral("000001")
-                                                                   : QStringLiteral("000000")}));
+    const auto wrong = companion.runPhone(addressed(
+        status->port, {QStringLiteral("pair"), QStringLiteral("--code"),
+                       status->code == QStringLiteral("000000") ? QStringLiteral("000001")
+                                                                : QStringLiteral("000000")}));
     EXPECT_EQ(wrong.exitCode, exitWrongCode) << wrong.err.toStdString();
 
     pairWith(companion, *status);
@@ -72,7 +66,8 @@ TEST_F(CompanionEndToEnd, PhonePairsPingsAndStaysPairedAcrossARestart) {
         return s.paired.startsWith(QStringLiteral("1 ")) && s.code != status->code;
     });
     ASSERT_TRUE(paired) << companion.output().toStdString();
-    EXPECT_EQ(companion.runPhone(at(status->port, {QStringLiteral("ping")})).exitCode, exitOk);
+    EXPECT_EQ(companion.runPhone(addressed(status->port, {QStringLiteral("ping")})).exitCode,
+              exitOk);
     EXPECT_EQ(companion.terminate(), 0);
 
     struct stat tokens {};
@@ -87,7 +82,7 @@ TEST_F(CompanionEndToEnd, PhonePairsPingsAndStaysPairedAcrossARestart) {
     const auto restarted = again.waitForStatus(ready);
     ASSERT_TRUE(restarted);
     EXPECT_TRUE(restarted->paired.startsWith(QStringLiteral("1 ")));
-    const auto ping = again.runPhone(at(restarted->port, {QStringLiteral("ping")}));
+    const auto ping = again.runPhone(addressed(restarted->port, {QStringLiteral("ping")}));
     EXPECT_EQ(ping.exitCode, exitOk) << ping.err.toStdString();
 }
 
@@ -111,7 +106,8 @@ TEST_F(CompanionEndToEnd, ConsoleCommandsRegenerateAndForget) {
     const auto forgotten =
         companion.waitForStatus([](const auto& s) { return s.paired == QStringLiteral("なし"); });
     ASSERT_TRUE(forgotten) << companion.output().toStdString();
-    EXPECT_NE(companion.runPhone(at(status->port, {QStringLiteral("ping")})).exitCode, exitOk);
+    EXPECT_NE(companion.runPhone(addressed(status->port, {QStringLiteral("ping")})).exitCode,
+              exitOk);
 
     companion.write("quit\n");
     EXPECT_EQ(companion.waitForExit(), 0);
@@ -123,7 +119,7 @@ TEST_F(CompanionEndToEnd, WithoutATerminalOrAWindowANewPhoneIsRefused) {
     const auto status = companion.waitForStatus(ready);
     ASSERT_TRUE(status);
     const auto run = companion.runPhone(
-        at(status->port, {QStringLiteral("pair"), QStringLiteral("--code"), status->code}));
+        addressed(status->port, {QStringLiteral("pair"), QStringLiteral("--code"), status->code}));
     EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("ペアリングが拒否されました")))
         << run.err.toStdString();
@@ -139,7 +135,7 @@ TEST_F(CompanionEndToEnd, PairingWindowEndsAfterItsSeconds) {
     ASSERT_TRUE(status);
     QThread::msleep(1500);  // let the window close; nothing to wait on but the clock
     const auto run = companion.runPhone(
-        at(status->port, {QStringLiteral("pair"), QStringLiteral("--code"), status->code}));
+        addressed(status->port, {QStringLiteral("pair"), QStringLiteral("--code"), status->code}));
     EXPECT_EQ(run.exitCode, 8) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("ペアリングが拒否されました")));
 }
@@ -190,7 +186,7 @@ TEST_F(CompanionEndToEnd, SecretServiceKeepsTheTokensAcrossARestart) {
     ASSERT_TRUE(again.start(pairingWindow()));
     const auto restarted = again.waitForStatus(ready);
     ASSERT_TRUE(restarted);
-    const auto ping = again.runPhone(at(restarted->port, {QStringLiteral("ping")}));
+    const auto ping = again.runPhone(addressed(restarted->port, {QStringLiteral("ping")}));
     EXPECT_EQ(ping.exitCode, exitOk) << ping.err.toStdString();
 }
 

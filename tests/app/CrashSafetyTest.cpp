@@ -11,7 +11,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "CompanionProcess.h"
+#include "PairedCompanion.h"
 #include "client/PhoneClient.h"
 #include "client/PhoneConnection.h"
 #include "client/PhoneIdentityStore.h"
@@ -27,12 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int scheduleBurst = 120;
-
-QStringList at(quint16 port, QStringList command) {
-    return QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                       QStringLiteral("--port"), QString::number(port)} +
-           command;
-}
 
 bool ready(const CompanionProcess::Status& status) {
     return status.port != 0 && status.code.size() == 6;
@@ -56,13 +50,8 @@ class CrashSafety : public ::testing::Test {
     QTemporaryDir home;
     std::mt19937 random{20261218};
 
-    QProcessEnvironment environment() const {
-        QProcessEnvironment environment = scratchEnvironment(home);
-        // No Secret Service: the tokens go to the 0600 file, which this test reads.
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
-        return environment;
-    }
+    // No Secret Service: the tokens go to the 0600 file, which this test reads.
+    QProcessEnvironment environment() const { return withoutSecretService(home); }
 
     QString settingsPath() const {
         return home.filePath(QStringLiteral(".config/KOVAHubCompanion/KOVAHubCompanion.conf"));
@@ -74,23 +63,6 @@ class CrashSafety : public ::testing::Test {
         auto companion = std::make_unique<CompanionProcess>(environment());
         EXPECT_TRUE(companion->start({QStringLiteral("--pairing-window"), QStringLiteral("600")}));
         return companion;
-    }
-
-    // The scheduled scripts as stored; fails the test when the file or the list is unreadable.
-    QList<ScheduledScript> storedSchedules() const {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
-        EXPECT_EQ(settings.status(), QSettings::NoError);
-        const QByteArray stored =
-            settings.value(QStringLiteral("hub.scheduledScripts")).toByteArray();
-        if (stored.isEmpty()) {
-            return {};
-        }
-        try {
-            return ScheduledScript::decodeList(stored);
-        } catch (const JsonError& error) {
-            ADD_FAILURE() << "unreadable schedules: " << error.what();
-            return {};
-        }
     }
 
     // The paired phones as stored: the token table must read, and every name belongs to a
@@ -116,10 +88,10 @@ class CrashSafety : public ::testing::Test {
         phoneEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                                 home.filePath(QStringLiteral("phone-%1").arg(phone)));
         process->setProcessEnvironment(phoneEnvironment);
-        process->start(
-            QStringLiteral(KOVA_PHONE_PATH),
-            at(status.port, {QStringLiteral("pair"), QStringLiteral("--code"), status.code,
-                             QStringLiteral("--name"), QStringLiteral("phone %1").arg(phone)}));
+        process->start(QStringLiteral(KOVA_PHONE_PATH),
+                       addressed(status.port, {QStringLiteral("pair"), QStringLiteral("--code"),
+                                               status.code, QStringLiteral("--name"),
+                                               QStringLiteral("phone %1").arg(phone)}));
         return process;
     }
 
@@ -144,8 +116,8 @@ TEST_F(CrashSafety, SchedulesStayReadableWhenKilledInABurstOfRequests) {
         const auto status = companion->waitForStatus(ready);
         ASSERT_TRUE(status) << companion->output().toStdString();
         if (round == 0) {
-            const auto paired = companion->runPhone(
-                at(status->port, {QStringLiteral("pair"), QStringLiteral("--code"), status->code}));
+            const auto paired = companion->runPhone(addressed(
+                status->port, {QStringLiteral("pair"), QStringLiteral("--code"), status->code}));
             ASSERT_EQ(paired.exitCode, 0) << paired.err.toStdString();
         }
         PhoneConnection connection;
@@ -166,7 +138,7 @@ TEST_F(CrashSafety, SchedulesStayReadableWhenKilledInABurstOfRequests) {
         ASSERT_TRUE(companion->kill());
 
         // Every answered request was stored before its reply; what follows it may be lost.
-        const qsizetype stored = storedSchedules().size();
+        const qsizetype stored = storedSchedules(home).size();
         EXPECT_GE(stored, previous + replies) << "round " << round;
         EXPECT_LE(stored, previous + scheduleBurst) << "round " << round;
         previous = stored;

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "CompanionProcess.h"
+#include "PairedCompanion.h"
 #include "support/QtPrinters.h"
 
 namespace kova {
@@ -80,8 +80,7 @@ class PhoneCatalogEndToEnd : public ::testing::Test {
     QTemporaryDir home;
     QTemporaryDir data;       // XDG_DATA_DIRS: applications/ and the icon
     QTemporaryDir downloads;  // where the phone saves
-    std::unique_ptr<CompanionProcess> companion;
-    quint16 port = 0;
+    PairedCompanion companion;
 
     void SetUp() override {
         ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
@@ -93,18 +92,9 @@ class PhoneCatalogEndToEnd : public ::testing::Test {
         ASSERT_TRUE(
             writeDesktopFile(QStringLiteral("org.kova.Plain"), QStringLiteral("Name=Plain Tool")));
 
-        QProcessEnvironment environment = scratchEnvironment(home);
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+        QProcessEnvironment environment = withoutSecretService(home);
         environment.insert(QStringLiteral("XDG_DATA_DIRS"), data.path());
-        companion = std::make_unique<CompanionProcess>(environment);
-        ASSERT_TRUE(companion->start({QStringLiteral("--pairing-window"), QStringLiteral("600")}));
-        const auto status = companion->waitForStatus(
-            [](const CompanionProcess::Status& s) { return s.port != 0 && s.code.size() == 6; });
-        ASSERT_TRUE(status) << companion->output().toStdString();
-        port = status->port;
-        const auto paired = phone({QStringLiteral("pair"), QStringLiteral("--code"), status->code});
-        ASSERT_EQ(paired.exitCode, exitOk) << paired.err.toStdString();
+        ASSERT_TRUE(companion.start(environment));
     }
 
     bool writeDesktopFile(const QString& id, const QString& lines) const {
@@ -113,20 +103,11 @@ class PhoneCatalogEndToEnd : public ::testing::Test {
             (QStringLiteral("[Desktop Entry]\nType=Application\nExec=/bin/true\n") + lines + u'\n')
                 .toUtf8());
     }
-
-    QStringList at(const QStringList& command) const {
-        return QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                           QStringLiteral("--port"), QString::number(port)} +
-               command;
-    }
-    CompanionProcess::PhoneRun phone(const QStringList& command) const {
-        return companion->runPhone(at(command));
-    }
 };
 
 TEST_F(PhoneCatalogEndToEnd, LsOfTheHomeFolderListsItsFoldersFirst) {
     ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("notes.txt")), "n"));
-    const auto run = phone({QStringLiteral("ls"), home.path()});
+    const auto run = companion.phone({QStringLiteral("ls"), home.path()});
     ASSERT_EQ(run.exitCode, exitOk) << run.err.toStdString();
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
@@ -139,9 +120,9 @@ TEST_F(PhoneCatalogEndToEnd, GetOfAFileIsByteIdentical) {
     const QByteArray bytes = patterned(1'048'577);  // two whole chunks and one byte
     ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("Documents/one.bin")), bytes));
     const QString target = downloads.filePath(QStringLiteral("one.bin"));
-    const auto run =
-        phone({QStringLiteral("--json"), QStringLiteral("get"),
-               home.filePath(QStringLiteral("Documents/one.bin")), QStringLiteral("-o"), target});
+    const auto run = companion.phone({QStringLiteral("--json"), QStringLiteral("get"),
+                                      home.filePath(QStringLiteral("Documents/one.bin")),
+                                      QStringLiteral("-o"), target});
     ASSERT_EQ(run.exitCode, exitOk) << run.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).object().value(u"bytes").toInteger(),
               bytes.size());
@@ -150,8 +131,9 @@ TEST_F(PhoneCatalogEndToEnd, GetOfAFileIsByteIdentical) {
 }
 
 TEST_F(PhoneCatalogEndToEnd, GetOfAFolderIsRefused) {
-    const auto run = phone({QStringLiteral("get"), home.filePath(QStringLiteral("Documents")),
-                            QStringLiteral("-o"), downloads.filePath(QStringLiteral("x"))});
+    const auto run =
+        companion.phone({QStringLiteral("get"), home.filePath(QStringLiteral("Documents")),
+                         QStringLiteral("-o"), downloads.filePath(QStringLiteral("x"))});
     EXPECT_EQ(run.exitCode, exitRefused);
     EXPECT_TRUE(run.err.contains(QStringLiteral("このファイルは転送できません")))
         << run.err.toStdString();
@@ -163,10 +145,10 @@ TEST_F(PhoneCatalogEndToEnd, CompanionKilledMidTransferLeavesNoFile) {
     const QString source = home.filePath(QStringLiteral("large.bin"));
     ASSERT_TRUE(writeFile(source, mebibyte, 200));
     QProcess download;
-    download.setProcessEnvironment(companion->environment());
+    download.setProcessEnvironment(companion.process().environment());
     download.start(QStringLiteral(KOVA_PHONE_PATH),
-                   at({QStringLiteral("get"), source, QStringLiteral("-o"),
-                       downloads.filePath(QStringLiteral("large.bin"))}));
+                   companion.at({QStringLiteral("get"), source, QStringLiteral("-o"),
+                                 downloads.filePath(QStringLiteral("large.bin"))}));
     ASSERT_TRUE(download.waitForStarted());
     // Killed once the first bytes have reached the phone's temporary file.
     QElapsedTimer clock;
@@ -175,7 +157,7 @@ TEST_F(PhoneCatalogEndToEnd, CompanionKilledMidTransferLeavesNoFile) {
            !download.waitForFinished(1) && clock.elapsed() < 30'000) {
     }
     ASSERT_EQ(download.state(), QProcess::Running) << "the download ended before the kill";
-    ASSERT_TRUE(companion->kill());
+    ASSERT_TRUE(companion.process().kill());
     ASSERT_TRUE(download.waitForFinished(30'000));
     EXPECT_EQ(download.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(download.exitCode(), exitRefused);
@@ -186,7 +168,7 @@ TEST_F(PhoneCatalogEndToEnd, CompanionKilledMidTransferLeavesNoFile) {
 
 // These two need the companion's "requestApps" and "requestIcon".
 TEST_F(PhoneCatalogEndToEnd, AppsListsTheFixtureApplications) {
-    const auto run = phone({QStringLiteral("--json"), QStringLiteral("apps")});
+    const auto run = companion.phone({QStringLiteral("--json"), QStringLiteral("apps")});
     ASSERT_EQ(run.exitCode, exitOk) << run.err.toStdString();
     const QJsonArray apps = QJsonDocument::fromJson(run.out.toUtf8()).array();
     const QJsonArray expected{
@@ -199,15 +181,15 @@ TEST_F(PhoneCatalogEndToEnd, AppsListsTheFixtureApplications) {
 
 TEST_F(PhoneCatalogEndToEnd, IconIsSavedAsPngOrItsAbsenceSaid) {
     const QString target = downloads.filePath(QStringLiteral("painter.png"));
-    const auto saved = phone(
+    const auto saved = companion.phone(
         {QStringLiteral("icon"), QStringLiteral("org.kova.Painter"), QStringLiteral("-o"), target});
     ASSERT_EQ(saved.exitCode, exitOk) << saved.err.toStdString();
     const QByteArray png = contentsOf(target);
     EXPECT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n")) << png.left(16).toHex().toStdString();
 
     const auto none =
-        phone({QStringLiteral("icon"), QStringLiteral("org.kova.Plain"), QStringLiteral("-o"),
-               downloads.filePath(QStringLiteral("plain.png"))});
+        companion.phone({QStringLiteral("icon"), QStringLiteral("org.kova.Plain"),
+                         QStringLiteral("-o"), downloads.filePath(QStringLiteral("plain.png"))});
     EXPECT_EQ(none.exitCode, exitNoIcon) << none.err.toStdString();
     EXPECT_EQ(namesIn(downloads.path()), QStringList{QStringLiteral("painter.png")});
 }

@@ -13,7 +13,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "CompanionProcess.h"
+#include "PairedCompanion.h"
 #include "model/Json.h"
 #include "scripts/ScheduledScript.h"
 #include "support/QtPrinters.h"
@@ -34,26 +34,16 @@ constexpr int exitActionFailed = 9;
 class PhoneScriptsEndToEnd : public ::testing::Test {
   protected:
     QTemporaryDir home;
-    std::unique_ptr<CompanionProcess> companion;
-    quint16 port = 0;
+    PairedCompanion companion;
 
     void SetUp() override {
         ASSERT_TRUE(
             writeScript(QStringLiteral("hello.sh"), "#!/bin/sh\necho 'hello from a script'\n"));
         ASSERT_TRUE(writeScript(QStringLiteral("fail.sh"),
                                 "#!/bin/sh\necho working\necho 'bad input'\nexit 2\n"));
-        QProcessEnvironment environment = scratchEnvironment(home);
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+        QProcessEnvironment environment = withoutSecretService(home);
         environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        companion = std::make_unique<CompanionProcess>(environment);
-        ASSERT_TRUE(companion->start({QStringLiteral("--pairing-window"), QStringLiteral("600")}));
-        const auto status = companion->waitForStatus(
-            [](const CompanionProcess::Status& s) { return s.port != 0 && s.code.size() == 6; });
-        ASSERT_TRUE(status) << companion->output().toStdString();
-        port = status->port;
-        const auto paired = phone({QStringLiteral("pair"), QStringLiteral("--code"), status->code});
-        ASSERT_EQ(paired.exitCode, exitOk) << paired.err.toStdString();
+        ASSERT_TRUE(companion.start(environment));
     }
 
     // Executable, so it runs through its own interpreter line.
@@ -63,31 +53,6 @@ class PhoneScriptsEndToEnd : public ::testing::Test {
                file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString script(const QString& name) const { return home.filePath(name); }
-
-    QStringList at(const QStringList& command) const {
-        return QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                           QStringLiteral("--port"), QString::number(port)} +
-               command;
-    }
-    CompanionProcess::PhoneRun phone(const QStringList& command) const {
-        return companion->runPhone(at(command));
-    }
-
-    // As the companion stored them (it writes the settings file on every change).
-    QList<ScheduledScript> storedSchedules() const {
-        QSettings settings(
-            home.filePath(QStringLiteral(".config/KOVAHubCompanion/KOVAHubCompanion.conf")),
-            QSettings::IniFormat);
-        const QByteArray stored =
-            settings.value(QStringLiteral("hub.scheduledScripts")).toByteArray();
-        try {
-            return stored.isEmpty() ? QList<ScheduledScript>{}
-                                    : ScheduledScript::decodeList(stored);
-        } catch (const JsonError& error) {
-            ADD_FAILURE() << "unreadable list: " << error.what();
-            return {};
-        }
-    }
 };
 
 TEST_F(PhoneScriptsEndToEnd, RunPrintsTheResultThenTheOutputTail) {
@@ -104,14 +69,15 @@ TEST_F(PhoneScriptsEndToEnd, RunPrintsTheResultThenTheOutputTail) {
          "^missing\\.sh: スクリプトが見つかりません（missing\\.sh）\n$"},
     };
     for (const Case& c : cases) {
-        const auto run = phone({QStringLiteral("run"), script(QString::fromUtf8(c.script))});
+        const auto run =
+            companion.phone({QStringLiteral("run"), script(QString::fromUtf8(c.script))});
         EXPECT_EQ(run.exitCode, c.exitCode) << c.script << ": " << run.err.toStdString();
         EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.output)).match(run.out).hasMatch())
             << run.out.toStdString();
     }
 
-    const auto json =
-        phone({QStringLiteral("--json"), QStringLiteral("run"), script(QStringLiteral("fail.sh"))});
+    const auto json = companion.phone(
+        {QStringLiteral("--json"), QStringLiteral("run"), script(QStringLiteral("fail.sh"))});
     const QJsonObject result = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(result.value(u"ok"), false) << json.out.toStdString();
     EXPECT_EQ(result.value(u"exitCode").toInteger(), 2);
@@ -121,8 +87,9 @@ TEST_F(PhoneScriptsEndToEnd, RunPrintsTheResultThenTheOutputTail) {
 
 TEST_F(PhoneScriptsEndToEnd, ScheduleRegistersRefusesABadRuleAndUnscheduleClears) {
     const QString path = script(QStringLiteral("hello.sh"));
-    const auto scheduled = phone({QStringLiteral("schedule"), path, QStringLiteral("--at"),
-                                  QStringLiteral("weekly:2@09:00")});
+    const auto scheduled =
+        companion.phone({QStringLiteral("schedule"), path, QStringLiteral("--at"),
+                         QStringLiteral("weekly:2@09:00")});
     ASSERT_EQ(scheduled.exitCode, exitOk) << scheduled.err.toStdString();
     EXPECT_EQ(scheduled.out, QStringLiteral("スケジュール登録: hello.sh (毎週月曜 9:00)\n"));
     const QString id =
@@ -131,20 +98,20 @@ TEST_F(PhoneScriptsEndToEnd, ScheduleRegistersRefusesABadRuleAndUnscheduleClears
             .toUpper();
     const QList<ScheduledScript> registered{
         {id, QStringLiteral("hello.sh"), path, QStringLiteral("weekly:2@09:00")}};
-    EXPECT_EQ(storedSchedules(), registered);
+    EXPECT_EQ(storedSchedules(home), registered);
 
-    const auto refused = phone(
+    const auto refused = companion.phone(
         {QStringLiteral("schedule"), path, QStringLiteral("--at"), QStringLiteral("daily@25:00")});
     EXPECT_EQ(refused.exitCode, exitRefused);
     EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
     EXPECT_TRUE(refused.err.contains(QStringLiteral("スケジュールを登録できません（形式エラー）")))
         << refused.err.toStdString();
-    EXPECT_EQ(storedSchedules(), registered) << "a refused rule changes nothing";
+    EXPECT_EQ(storedSchedules(home), registered) << "a refused rule changes nothing";
 
-    const auto cleared = phone({QStringLiteral("unschedule"), path});
+    const auto cleared = companion.phone({QStringLiteral("unschedule"), path});
     ASSERT_EQ(cleared.exitCode, exitOk) << cleared.err.toStdString();
     EXPECT_TRUE(cleared.out.contains(id)) << cleared.out.toStdString();
-    EXPECT_EQ(storedSchedules(), QList<ScheduledScript>());
+    EXPECT_EQ(storedSchedules(home), QList<ScheduledScript>());
 }
 
 // SLOW, about 30 s: waits for the scheduler's first tick, 30 seconds after the companion
@@ -152,16 +119,17 @@ TEST_F(PhoneScriptsEndToEnd, ScheduleRegistersRefusesABadRuleAndUnscheduleClears
 // Scheduling the script for this minute and, under another id, for the next one makes the
 // minute of that tick a due one, whichever it is, with no test-only option of the companion.
 TEST_F(PhoneScriptsEndToEnd, WatchShowsAScheduledRunWithinTheNextTick) {
-    PhoneProcess watch(at({QStringLiteral("watch")}), home.filePath(QStringLiteral(".config")));
-    ASSERT_TRUE(companion->waitForStatus([](const CompanionProcess::Status& s) {
+    PhoneProcess watch(companion.at({QStringLiteral("watch")}),
+                       home.filePath(QStringLiteral(".config")));
+    ASSERT_TRUE(companion.process().waitForStatus([](const CompanionProcess::Status& s) {
         return !s.connected.isEmpty() && s.connected != QStringLiteral("なし");
-    })) << companion->output().toStdString();
+    })) << companion.process().output().toStdString();
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const std::pair<QString, QDateTime> minutes[] = {{QStringLiteral("この分"), now},
                                                      {QStringLiteral("次の分"), now.addSecs(60)}};
     for (const auto& [label, minute] : minutes) {
-        const auto scheduled = phone(
+        const auto scheduled = companion.phone(
             {QStringLiteral("schedule"), script(QStringLiteral("hello.sh")), QStringLiteral("--at"),
              QStringLiteral("daily@") + minute.toString(u"HH:mm"), QStringLiteral("--label"), label,
              QStringLiteral("--id"), QUuid::createUuid().toString()});
@@ -169,7 +137,7 @@ TEST_F(PhoneScriptsEndToEnd, WatchShowsAScheduledRunWithinTheNextTick) {
     }
 
     ASSERT_TRUE(watch.waitForOutput(QStringLiteral("    hello from a script\n"), 75s))
-        << companion->output().toStdString();
+        << companion.process().output().toStdString();
     ::kill(static_cast<pid_t>(watch.processId()), SIGTERM);
     const PhoneRun run = watch.finish();
     EXPECT_EQ(run.exitCode, exitOk) << run.err.toStdString();

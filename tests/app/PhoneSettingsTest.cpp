@@ -6,7 +6,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "CompanionProcess.h"
+#include "PairedCompanion.h"
 #include "model/Json.h"
 #include "model/ProfileDocument.h"
 #include "protocol/AppearanceSettings.h"
@@ -53,28 +53,11 @@ ProfileDocument deckWithScripts(const QString& scriptPath) {
 class PhoneSettingsEndToEnd : public ::testing::Test {
   protected:
     QTemporaryDir home;
-    std::unique_ptr<CompanionProcess> companion;
-    quint16 port = 0;
+    PairedCompanion companion;
 
     void SetUp() override {
-        QProcessEnvironment environment = scratchEnvironment(home);
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
-        companion = std::make_unique<CompanionProcess>(environment);
-        ASSERT_TRUE(companion->start({QStringLiteral("--pairing-window"), QStringLiteral("600")}));
-        const auto status = companion->waitForStatus(
-            [](const CompanionProcess::Status& s) { return s.port != 0 && s.code.size() == 6; });
-        ASSERT_TRUE(status) << companion->output().toStdString();
-        port = status->port;
-        const auto paired = phone({QStringLiteral("pair"), QStringLiteral("--code"), status->code});
-        ASSERT_EQ(paired.exitCode, exitOk) << paired.err.toStdString();
-    }
-
-    CompanionProcess::PhoneRun phone(const QStringList& command) const {
-        return companion->runPhone(QStringList{QStringLiteral("--host"),
-                                               QStringLiteral("127.0.0.1"),
-                                               QStringLiteral("--port"), QString::number(port)} +
-                                   command);
+        QProcessEnvironment environment = withoutSecretService(home);
+        ASSERT_TRUE(companion.start(environment));
     }
 
     // The settings file that `settings send` reads.
@@ -84,22 +67,6 @@ class PhoneSettingsEndToEnd : public ::testing::Test {
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                     file.write(text) == text.size());
         return path;
-    }
-
-    // As the companion stored them (it writes the settings file on every change).
-    QList<ScheduledScript> storedSchedules() const {
-        QSettings settings(
-            home.filePath(QStringLiteral(".config/KOVAHubCompanion/KOVAHubCompanion.conf")),
-            QSettings::IniFormat);
-        const QByteArray stored =
-            settings.value(QStringLiteral("hub.scheduledScripts")).toByteArray();
-        try {
-            return stored.isEmpty() ? QList<ScheduledScript>{}
-                                    : ScheduledScript::decodeList(stored);
-        } catch (const JsonError& error) {
-            ADD_FAILURE() << "unreadable list: " << error.what();
-            return {};
-        }
     }
 };
 
@@ -115,22 +82,22 @@ TEST_F(PhoneSettingsEndToEnd, SendMakesTheDocumentsScheduledScriptsTheCompanions
     Json both = Json::object();
     both["profileDoc"] = document.toJson();
     both["appearance"] = appearance.toJson();
-    const auto sent =
-        phone({QStringLiteral("settings"), QStringLiteral("send"), writeSettings(dumpJson(both))});
+    const auto sent = companion.phone(
+        {QStringLiteral("settings"), QStringLiteral("send"), writeSettings(dumpJson(both))});
     ASSERT_EQ(sent.exitCode, exitOk) << sent.err.toStdString();
-    EXPECT_EQ(
-        sent.out,
-        QStringLiteral("sent 1 profile(s) and the appearance to 127.0.0.1 port %1\n").arg(port));
-    EXPECT_EQ(storedSchedules(),
+    EXPECT_EQ(sent.out,
+              QStringLiteral("sent 1 profile(s) and the appearance to 127.0.0.1 port %1\n")
+                  .arg(companion.port()));
+    EXPECT_EQ(storedSchedules(home),
               (QList<ScheduledScript>{{scheduledId, QStringLiteral("夜間バックアップ"), script,
                                        QStringLiteral("weekdays@18:00")}}));
 
     // The editor's export form, with the schedule switched off: the list follows the document.
     document.profiles[0].pages[0].buttons[1].schedule = std::nullopt;
-    const auto cleared = phone({QStringLiteral("settings"), QStringLiteral("send"),
-                                writeSettings(document.toExportText())});
+    const auto cleared = companion.phone({QStringLiteral("settings"), QStringLiteral("send"),
+                                          writeSettings(document.toExportText())});
     ASSERT_EQ(cleared.exitCode, exitOk) << cleared.err.toStdString();
-    EXPECT_EQ(storedSchedules(), QList<ScheduledScript>());
+    EXPECT_EQ(storedSchedules(home), QList<ScheduledScript>());
 }
 
 }  // namespace
