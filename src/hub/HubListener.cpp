@@ -121,6 +121,10 @@ void HubListener::runFrameLoop(const ClientPtr& client) {
         // Read anew on every pass: a "hello" in this batch changes the key for the frames after it.
         const std::optional<SymmetricKey> noKey;
         const auto& key = client->helloReceived ? client->sessionKey : noKey;
+        if (announcesMoreThanAStrangerMaySend(*client)) {
+            cancel(client);
+            return;
+        }
         try {
             const auto message = HubCodec::decodeFrame(client->buffer, key);
             if (!message) {
@@ -157,6 +161,13 @@ bool HubListener::holdsWholeFrame(const QByteArray& buffer) const {
     }
     const quint32 length = qFromBigEndian<quint32>(buffer.constData());
     return buffer.size() - HubCodec::headerSize >= static_cast<qint64>(length);
+}
+
+bool HubListener::announcesMoreThanAStrangerMaySend(const Client& client) const {
+    if (client.authorized || client.buffer.size() < HubCodec::headerSize) {
+        return false;
+    }
+    return qFromBigEndian<quint32>(client.buffer.constData()) > unauthorizedPayloadLimit;
 }
 
 void HubListener::endOfStream(QTcpSocket* socket) {

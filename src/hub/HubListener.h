@@ -80,6 +80,12 @@ class HubListener : public QObject {
   public:
     static constexpr auto serviceType = "_kovahub._tcp";
     static constexpr qint64 maxReadSize = 65'536;
+    // The largest payload a connection that is not authorized may announce. Everything a phone
+    // sends before it is authorized (hello, auth, pairSubmit, ping) is well under a kilobyte;
+    // without this cap every idle stranger on the network could make the companion hold a
+    // 2,000,000-byte frame. A larger announcement ends the connection at once, like one above
+    // the frame limit.
+    static constexpr qint64 unauthorizedPayloadLimit = 16'384;
 
     explicit HubListener(HubServices services, QObject* parent = nullptr);
     ~HubListener() override;
@@ -156,6 +162,7 @@ class HubListener : public QObject {
     void runFrameLoop(const ClientPtr& client);
     bool keepDecodingAfterDroppedFrame(const Client& client) const;
     bool holdsWholeFrame(const QByteArray& buffer) const;
+    bool announcesMoreThanAStrangerMaySend(const Client& client) const;
     void endOfStream(QTcpSocket* socket);
     void cancel(const ClientPtr& client);
     ClientPtr clientFor(QTcpSocket* socket) const;

@@ -106,14 +106,31 @@ TEST_F(HubConnection, OversizedHeaderEndsTheConnectionAtOnce) {
     EXPECT_TRUE(phone.waitForClosed(5s));
 }
 
-TEST_F(HubConnection, FrameAtTheLimitIsStillHandled) {
+TEST_F(HubConnection, FrameAtTheLimitIsStillHandledFromAnAuthorizedPhone) {
     PhoneConnection& phone = connectPhone();
+    pair(phone, QStringLiteral("A"), QStringLiteral("Aya"));
     HubMessage big = HubMessage::make(HubMessageKind::ping);
-    big.text = QString(HubCodec::maxPayloadLength - 50, u'x');
-    QByteArray frame = HubCodec::encodeFrame(big);
-    ASSERT_LE(frame.size() - 4, HubCodec::maxPayloadLength);
-    phone.sendRaw(frame);
+    big.text = QString(HubCodec::maxPayloadLength - 100, u'x');
+    ASSERT_TRUE(phone.send(big));
     expectMessage(phone, HubMessageKind::pong);
+}
+
+TEST_F(HubConnection, StrangerMayAnnounceSixteenKilobytesAndNoMore) {
+    PhoneConnection& allowed = connectPhone();
+    HubMessage ping16k = ping();
+    ping16k.text = QString(HubListener::unauthorizedPayloadLimit, u'x');
+    QByteArray frame = HubCodec::encodeFrame(ping16k);
+    // Trim the text until the payload is exactly at the cap.
+    const qsizetype excess = frame.size() - 4 - HubListener::unauthorizedPayloadLimit;
+    ping16k.text->chop(excess);
+    frame = HubCodec::encodeFrame(ping16k);
+    ASSERT_EQ(frame.size() - 4, HubListener::unauthorizedPayloadLimit);
+    allowed.sendRaw(frame);
+    expectMessage(allowed, HubMessageKind::pong);
+
+    PhoneConnection& refused = connectPhone();
+    refused.sendRaw(header(HubListener::unauthorizedPayloadLimit + 1));
+    EXPECT_TRUE(refused.waitForClosed(5s));
 }
 
 TEST_F(HubConnection, UnauthorizedPhonesAreNeverListed) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace kova {
+
+// A plain TCP connection to the companion on 127.0.0.1, below Qt: the load generators open
+// hundreds of them, write exact bytes (half frames, garbage) and end them with a FIN or a
+// reset. Always non-blocking; the waiting calls are bounded by their timeouts.
+class RawSocket {
+  public:
+    enum class ReadState { data, nothing, closed };
+
+    RawSocket() = default;
+    RawSocket(RawSocket&& other) noexcept;
+    RawSocket& operator=(RawSocket&& other) noexcept;
+    RawSocket(const RawSocket&) = delete;
+    RawSocket& operator=(const RawSocket&) = delete;
+    ~RawSocket();
+
+    // Invalid when the connection is not established within `timeout`.
+    static RawSocket connectTo(quint16 port, std::chrono::milliseconds timeout);
+
+    bool isValid() const { return m_descriptor >= 0; }
+    int descriptor() const { return m_descriptor; }
+
+    // False when the bytes cannot all be written within `timeout` or the peer is gone.
+    bool sendAll(QByteArrayView bytes, std::chrono::milliseconds timeout);
+    // As many bytes as the kernel takes now; -1 when the peer is gone.
+    qint64 sendSome(QByteArrayView bytes);
+    // Appends what has arrived, waiting at most `timeout` for the first byte.
+    ReadState receiveInto(QByteArray& buffer, std::chrono::milliseconds timeout);
+    // True when the peer ends the connection within `timeout`; what it sends is discarded.
+    bool waitForPeerClose(std::chrono::milliseconds timeout);
+    // Written bytes the peer's kernel has not acknowledged yet.
+    qint64 unsentBytes() const;
+
+    void close();  // FIN
+    void reset();  // RST, as a crashed or unplugged phone leaves it
+
+  private:
+    explicit RawSocket(int descriptor) : m_descriptor(descriptor) {}
+
+    int m_descriptor = -1;
+};
+
+}  // namespace kova
