@@ -61,9 +61,10 @@ int runHeadless(const CompanionOptions& options) {
     setup.inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
     HeadlessConsole console(setup, out);
     TerminationSignals terminationSignals;
-    QObject::connect(&console, &HeadlessConsole::quitRequested, qApp, &QCoreApplication::quit);
-    QObject::connect(&terminationSignals, &TerminationSignals::received, qApp,
+    QObject::connect(&console, &HeadlessConsole::quitRequested, QCoreApplication::instance(),
                      &QCoreApplication::quit);
+    QObject::connect(&terminationSignals, &TerminationSignals::received,
+                     QCoreApplication::instance(), &QCoreApplication::quit);
     return QCoreApplication::exec();
 }
 
@@ -72,9 +73,10 @@ int runDesktop(const CompanionOptions& options) {
     CompanionServices services = CompanionServices::open();
     CompanionApp companion(services.hubServices(options));
     TerminationSignals terminationSignals;
-    QObject::connect(&companion, &CompanionApp::quitRequested, qApp, &QCoreApplication::quit);
-    QObject::connect(&terminationSignals, &TerminationSignals::received, qApp,
+    QObject::connect(&companion, &CompanionApp::quitRequested, QCoreApplication::instance(),
                      &QCoreApplication::quit);
+    QObject::connect(&terminationSignals, &TerminationSignals::received,
+                     QCoreApplication::instance(), &QCoreApplication::quit);
     companion.start();
     return QCoreApplication::exec();
 }
