@@ -23,7 +23,7 @@ QList<FileEntry> rootEntries();
 
 // The canonical form of path (absolute from the current folder, symbolic links resolved, "." and
 // ".." removed, whole components) when it is the home folder or lies inside it; nothing otherwise.
-// The path need not exist. An empty path is refused.
+// The path need not exist. An empty path, or one holding a NUL character, is refused.
 std::optional<QString> resolveInsideHome(const QString& path);
 
 // The entries of one folder inside home: no hidden names, folders first, then by name in the
