@@ -14,9 +14,9 @@
 #include "app/CompanionOptions.h"
 #include "app/CompanionServices.h"
 #include "app/HeadlessConsole.h"
-#include "app/TerminationSignals.h"
 #include "catalog/AppCatalog.h"
 #include "hub/HubListener.h"
+#include "platform/linux/TerminationSignals.h"
 #include "platform/linux/X11Connection.h"
 #include "style/KOVASymbols.h"
 

@@ -256,7 +256,7 @@ ExitCode PhoneCommands::withSession(
     }
     PhoneConnection connection;
     if (m_interrupts) {
-        QObject::connect(m_interrupts, &InterruptSignals::interrupted, &connection,
+        QObject::connect(m_interrupts, &TerminationSignals::received, &connection,
                          &PhoneConnection::abort);
     }
     ExitCode failure = exitOk;

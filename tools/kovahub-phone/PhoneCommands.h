@@ -6,13 +6,13 @@
 
 #include "CompanionFinder.h"
 #include "ExitCode.h"
-#include "InterruptSignals.h"
 #include "PhoneCommandLine.h"
 #include "PhoneOutput.h"
 #include "client/PhoneClient.h"
 #include "client/PhoneConnection.h"
 #include "client/PhoneIdentityStore.h"
 #include "platform/ServiceBrowser.h"
+#include "platform/linux/TerminationSignals.h"
 
 namespace kova {
 
@@ -93,7 +93,7 @@ class PhoneCommands {
     const PhoneIdentityStore& m_store;
     PhoneOutput& m_output;
     // While set, a session's connection is dropped when one of these signals arrives.
-    InterruptSignals* m_interrupts = nullptr;
+    TerminationSignals* m_interrupts = nullptr;
 };
 
 }  // namespace kova

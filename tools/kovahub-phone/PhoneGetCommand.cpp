@@ -5,9 +5,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include "InterruptSignals.h"
 #include "PhoneCommands.h"
 #include "ProgressBar.h"
+#include "platform/linux/TerminationSignals.h"
 
 namespace kova {
 
@@ -35,7 +35,7 @@ ExitCode PhoneCommands::get() {
         return m_output.fail(exitLocalFailure,
                              QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
     }
-    InterruptSignals interrupts;
+    TerminationSignals interrupts;
     m_interrupts = &interrupts;
     ProgressBar bar(ProgressBar::stderrIsTerminal());
     PhoneClient::DownloadResult result;
@@ -55,9 +55,9 @@ ExitCode PhoneCommands::get() {
         return exitOk;
     });
     m_interrupts = nullptr;
-    if (interrupts.received() != 0) {
+    if (interrupts.firstReceived() != 0) {
         file.cancelWriting();
-        return m_output.fail(static_cast<ExitCode>(exitSignalBase + interrupts.received()),
+        return m_output.fail(static_cast<ExitCode>(exitSignalBase + interrupts.firstReceived()),
                              QStringLiteral("interrupted; nothing was saved"));
     }
     if (code != exitOk) {

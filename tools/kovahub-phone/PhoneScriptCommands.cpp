@@ -2,10 +2,10 @@
 // (scheduled results among them).
 #include <QJsonObject>
 
-#include "InterruptSignals.h"
 #include "PhoneButton.h"
 #include "PhoneCommands.h"
 #include "WatchLines.h"
+#include "platform/linux/TerminationSignals.h"
 
 namespace kova {
 
@@ -142,12 +142,12 @@ void PhoneCommands::printMessage(const HubMessage& message) {
 ExitCode PhoneCommands::receiveUntilEnd(PhoneClient& client,
                                         const std::function<void(const HubMessage&)>& take) {
     // Only once the session stands: before that, Ctrl-C simply ends the program.
-    InterruptSignals interrupts;
+    TerminationSignals interrupts;
     PhoneConnection& connection = client.connection();
-    QObject::connect(&interrupts, &InterruptSignals::interrupted, &connection,
+    QObject::connect(&interrupts, &TerminationSignals::received, &connection,
                      &PhoneConnection::close);
     // The companion ends no idle connection, so nothing is sent to keep this one open.
-    while (interrupts.received() == 0) {
+    while (interrupts.firstReceived() == 0) {
         const auto received = connection.receive(std::chrono::hours(1));
         using Status = PhoneConnection::Received::Status;
         switch (received.status) {
@@ -160,7 +160,7 @@ ExitCode PhoneCommands::receiveUntilEnd(PhoneClient& client,
                 return m_output.fail(
                     exitRefused, QStringLiteral("protocol error: a message that does not open"));
             case Status::closed:
-                if (interrupts.received() != 0) {
+                if (interrupts.firstReceived() != 0) {
                     return exitOk;
                 }
                 return m_output.fail(exitRefused,

@@ -1,4 +1,4 @@
-#include "InterruptSignals.h"
+#include "platform/linux/TerminationSignals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,12 +24,12 @@ constexpr int caught[] = {SIGINT, SIGTERM};
 
 }  // namespace
 
-InterruptSignals::InterruptSignals(QObject* parent) : QObject(parent) {
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &InterruptSignals::drain);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::drain);
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -39,7 +39,7 @@ InterruptSignals::InterruptSignals(QObject* parent) : QObject(parent) {
     }
 }
 
-InterruptSignals::~InterruptSignals() {
+TerminationSignals::~TerminationSignals() {
     for (const int signalNumber : caught) {
         std::signal(signalNumber, SIG_DFL);
     }
@@ -51,12 +51,12 @@ InterruptSignals::~InterruptSignals() {
     }
 }
 
-void InterruptSignals::drain() {
+void TerminationSignals::drain() {
     unsigned char byte = 0;
     while (::read(pipeEnds[0], &byte, 1) == 1) {
         if (m_received == 0) {
             m_received = byte;
-            Q_EMIT interrupted(byte);
+            Q_EMIT received(byte);
         }
     }
 }
