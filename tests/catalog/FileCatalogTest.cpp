@@ -182,6 +182,15 @@ TEST_F(FileCatalogTest, ConfinesPathsToTheHomeFolderByWholeComponents) {
     }
 }
 
+TEST_F(FileCatalogTest, RefusesAPathHoldingANul) {
+    makeFolder(u"home/Documents");
+    // The system would read the name only up to the NUL, inside home; the caller would get a
+    // path that names no file.
+    EXPECT_EQ(FileCatalog::resolveInsideHome(scratchPath(u"home/Documents") + QChar(u'\0') +
+                                             QStringLiteral("x")),
+              std::nullopt);
+}
+
 TEST_F(FileCatalogTest, AHomeReachedThroughALinkConfinesToItsTarget) {
     makeFile(u"home/notes.txt");
     makeLink(u"homeLink", scratchPath(u"home"));
