@@ -46,7 +46,8 @@ TEST(KOVATheme, ResolvesEveryColourForTheDarkAndTheLightPalette) {
             EXPECT_EQ(rgbOf(value), appearance == Appearance::dark ? expected.dark : expected.light)
                 << expected.name;
             EXPECT_EQ(value.alpha(), 255) << expected.name;
-            EXPECT_EQ(value.spec(), QColor::Rgb) << expected.name;
+            // Held as plain RGB: converting to RGB changes nothing (== compares the kind too).
+            EXPECT_EQ(value.convertTo(QColor::Rgb), value) << expected.name;
         }
     }
 }
