@@ -7,13 +7,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
-#include <QThreadPool>
 #include <QUrl>
 
 #include "actions/KeystrokeParser.h"
 #include "platform/AccessibilityTrust.h"
 #include "platform/KeyboardPoster.h"
 #include "platform/ShortcutRunner.h"
+#include "platform/WorkerPool.h"
 #include "platform/Workspace.h"
 
 namespace kova {
@@ -36,11 +36,6 @@ const std::map<QString, int>& mediaKeyCodes() {
         {QStringLiteral("nexttrack"), 17}, {QStringLiteral("prevtrack"), 18},
     };
     return codes;
-}
-
-// Back on the main thread as a new task, so no caller ever gets its completion re-entrantly.
-void onMainThread(std::function<void()> task) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
 }
 
 QString expandedPath(const QString& text) {
@@ -181,23 +176,25 @@ void ActionExecutor::runShortcut(const std::optional<QString>& name, const Compl
         return;
     }
     ShortcutRunner* runner = m_services.shortcuts;
-    QThreadPool::globalInstance()->start([runner, name = *name, completion] {
-        const ShortcutRunner::Run run = runner->run(name);
-        ExecutionResult result = ExecutionResult::success();
-        if (!run.started) {
-            result =
-                ExecutionResult::failure(tr("ショートカットを実行できません: ") + run.startError);
-        } else if (run.exitStatus != 0) {
+    WorkerPool::run(
+        [runner, name = *name] {
+            const ShortcutRunner::Run run = runner->run(name);
+            if (!run.started) {
+                return ExecutionResult::failure(tr("ショートカットを実行できません: ") +
+                                                run.startError);
+            }
+            if (run.exitStatus == 0) {
+                return ExecutionResult::success();
+            }
             // Error output that is not valid UTF-8 counts as none.
             QStringDecoder decoder(QStringDecoder::Utf8);
             const QString errorText = QString(decoder.decode(run.errorOutput)).trimmed();
-            result = ExecutionResult::failure(!decoder.hasError() && !errorText.isEmpty()
-                                                  ? errorText
-                                                  : tr("ショートカット「") + name +
-                                                        tr("」の実行に失敗しました"));
-        }
-        onMainThread([completion, result] { completion(result); });
-    });
+            return ExecutionResult::failure(!decoder.hasError() && !errorText.isEmpty()
+                                                ? errorText
+                                                : tr("ショートカット「") + name +
+                                                      tr("」の実行に失敗しました"));
+        },
+        [completion](const ExecutionResult& result) { completion(result); });
 }
 
 void ActionExecutor::openURL(const std::optional<QString>& text, const Completion& completion) {

@@ -1,12 +1,12 @@
 // Catalog requests of an authorized phone: the installed applications, their icons and the
 // folders under the home folder. Icons and folders are read on the thread pool; every reply is
 // built and sent back on the main thread.
-#include <QCoreApplication>
-#include <QThreadPool>
+#include <QPointer>
 
 #include "catalog/AppCatalog.h"
 #include "catalog/FileCatalog.h"
 #include "hub/HubListener.h"
+#include "platform/WorkerPool.h"
 
 namespace kova {
 
@@ -17,23 +17,14 @@ namespace {
 template <typename Work, typename Reply>
 void answerFromPool(HubListener* listener, std::weak_ptr<Client> requester, Work work,
                     Reply reply) {
-    const QPointer<HubListener> self(listener);
-    // The worker hands everything on to the main-thread task, which is where it is released.
-    QThreadPool::globalInstance()->start([self, requester = std::move(requester),
-                                          work = std::move(work),
-                                          reply = std::move(reply)]() mutable {
-        auto result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self = std::move(self), requester = std::move(requester), reply = std::move(reply),
-             result = std::move(result)] {
-                const auto client = requester.lock();
-                if (self && client) {
-                    reply(*self, *client, result);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    WorkerPool::run(std::move(work),
+                    [self = QPointer<HubListener>(listener), requester = std::move(requester),
+                     reply = std::move(reply)](const auto& result) {
+                        const auto client = requester.lock();
+                        if (self && client) {
+                            reply(*self, *client, result);
+                        }
+                    });
 }
 
 }  // namespace

@@ -7,12 +7,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTcpSocket>
-#include <QThreadPool>
 
 #include "catalog/FileCatalog.h"
 #include "hub/FileTransfer.h"
 #include "hub/HubListener.h"
+#include "platform/WorkerPool.h"
 
 namespace kova {
 
@@ -61,20 +62,15 @@ void HubListener::startFileTransfer(const QString& path, Client& client) {
 }
 
 void HubListener::readNextChunk(const std::shared_ptr<FileTransfer>& transfer) {
-    const QPointer<HubListener> self(this);
-    // The worker hands its references on to the main-thread task, so the transfer (and the
-    // file) is only ever released on the main thread.
-    QThreadPool::globalInstance()->start([self, transfer]() mutable {
-        QByteArray chunk = transfer->readChunk();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self = std::move(self), transfer = std::move(transfer), chunk = std::move(chunk)] {
-                if (self) {
-                    self->sendChunk(transfer, chunk);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    // The transfer travels to the pool thread and back, so the file is only ever released on
+    // the main thread.
+    WorkerPool::run([transfer] { return std::pair(transfer, transfer->readChunk()); },
+                    [self = QPointer<HubListener>(this)](
+                        std::pair<std::shared_ptr<FileTransfer>, QByteArray> read) {
+                        if (self) {
+                            self->sendChunk(read.first, read.second);
+                        }
+                    });
 }
 
 void HubListener::sendChunk(const std::shared_ptr<FileTransfer>& transfer,
