@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace kova {
+
+// `text` without the white space at both ends that the editor ignores in names and labels:
+// every space separator (Unicode category Zs, the no-break and ideographic spaces among them)
+// and the tab. Line breaks stay.
+QString trimmedSpaces(const QString& text);
+
+}  // namespace kova
