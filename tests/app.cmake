@@ -9,6 +9,11 @@ target_compile_definitions(kova_app_tests PRIVATE
     KOVA_COMPANION_PATH="$<TARGET_FILE:kovahub-companion>"
     KOVA_PHONE_PATH="$<TARGET_FILE:kovahub-phone>"
     KOVA_KEY_RECORDER_PATH="${KOVA_KEY_RECORDER}")
+# The program tests compare the help texts with the manual pages and the panel's autostart entry
+# with the installed template.
+target_compile_definitions(kova_app_tests PRIVATE
+    KOVA_MANUAL_DIR="${PROJECT_SOURCE_DIR}/docs/man"
+    KOVA_PACKAGING_DIR="${PROJECT_SOURCE_DIR}/packaging")
 add_dependencies(kova_app_tests kovahub-companion kovahub-phone kova_key_recorder
                  kova_history_writer)
 

@@ -72,6 +72,7 @@ std::optional<CompanionOptions> CompanionOptions::parse(const QStringList& argum
 QString CompanionOptions::helpText() {
     return QStringLiteral(
         "Usage: kovahub-companion [--headless] [--port N] [--pairing-window SECONDS]\n"
+        "       kovahub-companion --version | --help\n"
         "\n"
         "The desktop companion of KOVA.HUB: advertises itself on the local network as\n"
         "\"_kovahub._tcp\", pairs with phones by a six-digit code and carries out their buttons.\n"
@@ -82,21 +83,26 @@ QString CompanionOptions::helpText() {
         "and quit on standard input. A phone that types the right code still pairs only when\n"
         "you allow it (in the panel, or in the terminal).\n"
         "\n"
-        "Options:\n"
+        "Options (a value may also follow an equals sign: --port=40123):\n"
         "  --headless   run in the terminal even when a display is there\n"
         "  --port N     listen on TCP port N (1-65535) instead of a free one chosen by the\n"
         "               system, for example to open it in a firewall\n"
         "  --pairing-window SECONDS\n"
-        "               for this long after start, a phone that types the right code pairs\n"
-        "               without asking (for a machine with nobody at its terminal, such as a\n"
-        "               user service); afterwards pairing asks again, and without a terminal\n"
-        "               it is refused\n"
+        "               for this long (1-86400) after start, a phone that types the right\n"
+        "               code pairs without asking (for a machine with nobody at its terminal,\n"
+        "               such as a user service); afterwards pairing asks again, and without a\n"
+        "               terminal it is refused\n"
         "  --version    print the version and exit\n"
-        "  --help       print this help and exit\n"
+        "  -h, --help   print this help and exit\n"
         "\n"
         "Exit codes:\n"
-        "  0  ended normally (quit, end of terminal input, SIGINT or SIGTERM)\n"
-        "  2  the command line was not understood\n");
+        "  0  ended normally (quit, the panel's \"終了\", closing the panel's window where\n"
+        "     there is no tray, end of terminal input, SIGINT or SIGTERM), or printed the\n"
+        "     version or this help\n"
+        "  1  the X display went away while it ran on the desktop\n"
+        "  2  the command line was not understood (the problem is on standard error)\n"
+        "\n"
+        "More in kovahub-companion(1).\n");
 }
 
 }  // namespace kova

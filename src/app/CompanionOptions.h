@@ -20,7 +20,8 @@ struct CompanionOptions {
     static QString helpText();
 };
 
-// Exit codes of kovahub-companion.
+// Exit codes of kovahub-companion. Qt itself ends the program with 1 when the X display it
+// runs on goes away.
 enum CompanionExit : int {
     exitOk = 0,
     exitUsage = 2,

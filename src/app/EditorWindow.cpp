@@ -1,6 +1,6 @@
 #include "app/EditorWindow.h"
 
-#include "app/EditorNotice.h"
+#include "editor/EditorNotice.h"
 #include "hub/HubListener.h"
 
 namespace kova {

@@ -90,6 +90,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("KOVAHubCompanion"));
     QCoreApplication::setApplicationName(QStringLiteral("KOVAHubCompanion"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KOVA_VERSION));
+    // The installed menu entry's name, so that the desktop ties our windows to its name and
+    // icon (the X11 window class is the application name, as the entry's StartupWMClass says).
+    QGuiApplication::setDesktopFileName(QStringLiteral("kovahub-companion"));
 
     QString error;
     const auto options = CompanionOptions::parse(QCoreApplication::arguments(), error);

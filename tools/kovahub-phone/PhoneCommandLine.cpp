@@ -281,6 +281,7 @@ QString PhoneCommandLine::helpText() {
     return QStringLiteral(
         "Usage: kovahub-phone [--host HOST --port PORT] [--json] [--timeout SECONDS] COMMAND "
         "[options]\n"
+        "       kovahub-phone --version | --help\n"
         "\n"
         "Talks to a KOVAHubCompanion the way the KOVA.HUB phone app does.\n"
         "\n"
@@ -291,7 +292,7 @@ QString PhoneCommandLine::helpText() {
         "  --timeout SECONDS         how long to wait for each step (default 5; for the\n"
         "                            result of run 130)\n"
         "  --version                 print the version\n"
-        "  -h, --help                show this help\n"
+        "  -h, --help                show this help (also after a command)\n"
         "\n"
         "Commands:\n"
         "  discover                  list the companions on the local network\n"
@@ -311,6 +312,7 @@ QString PhoneCommandLine::helpText() {
         "  apps                      list the companion's applications: bundle id and name\n"
         "                            (--json: [{\"bundleId\", \"name\"}])\n"
         "  icon ID -o FILE.png       save the icon of the application with bundle id ID\n"
+        "                            (-o is also --output, for get too)\n"
         "  ls [PATH]                 list a folder on the companion, folders first and marked\n"
         "                            with \"/\"; without PATH the starting folders with their\n"
         "                            paths (--json: [{\"name\", \"path\", \"isDirectory\"}])\n"
@@ -362,6 +364,7 @@ QString PhoneCommandLine::helpText() {
         "                            valid, requests go unanswered and updates unwritten, each\n"
         "                            reported on standard error. Ends like watch\n"
         "\n"
+        "Results go to standard output, problems to standard error, one line each.\n"
         "The identity is kept in $XDG_CONFIG_HOME/kovahub-phone/identity.json (owner only).\n"
         "\n"
         "Exit codes:\n"
@@ -379,7 +382,10 @@ QString PhoneCommandLine::helpText() {
         "       download do not fit together)\n"
         "    9  the companion tried the action, or ran the script, and reports that it failed\n"
         "   10  the companion has no icon for that application\n"
-        "  130  interrupted by Ctrl-C (143: by SIGTERM) during a download; nothing is saved\n");
+        "  130  interrupted by Ctrl-C during a download; nothing is saved\n"
+        "  143  the same by SIGTERM\n"
+        "\n"
+        "More in kovahub-phone(1).\n");
 }
 
 }  // namespace kova

@@ -1,4 +1,4 @@
-#include "app/EditorNotice.h"
+#include "editor/EditorNotice.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,0 +1,32 @@
+# The Debian package, built from the install rules with `cpack -G DEB` in the build folder:
+# kovahub-companion_<version>_<arch>.deb. Its dependencies are the packages of the shared
+# libraries the programs really link, found by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kovahub-companion)
+set(CPACK_PACKAGE_VENDOR "KOVAHubCompanion developers")
+set(CPACK_PACKAGE_CONTACT "KOVAHubCompanion developers <kovahub@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop companion of the KOVA.HUB phone button decks")
+string(JOIN " " CPACK_PACKAGE_DESCRIPTION
+    "KOVA.HUB shows decks of big buttons on a phone. The companion advertises itself on the"
+    "local network, pairs with phones by a six-digit code and carries out their buttons on an"
+    "X11 desktop or a headless machine: applications, key combinations and media keys, web"
+    "addresses and files, typed text and scripts, also on schedules. It comes with a tray"
+    "panel, a deck editor, a systemd user unit for headless use, and kovahub-phone, a"
+    "command-line phone.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so dpkg-shlibdeps cannot see them: libsecret, which the keychain library
+# opens to reach the Secret Service, the SVG icon engine for the icons served to the phones,
+# and the fallback icon theme.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0, libqt6svg6, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "avahi-daemon, gnome-keyring | keepassxc, adwaita-icon-theme, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsecret-tools")
+
+include(CPack)

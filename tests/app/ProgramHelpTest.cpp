@@ -1,0 +1,248 @@
+// The built programs' command lines as a user meets them: --version, --help and its manual
+// page, a mistake on the command line, the --json listings; and the launch-at-login template
+// the package installs, which must be what the panel writes.
+#include <algorithm>
+#include <string_view>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "CompanionProcess.h"
+#include "PairedCompanion.h"
+#include "app/AutostartEntry.h"
+#include "support/QtPrinters.h"
+
+namespace kova {
+namespace {
+
+constexpr std::string_view phoneName = "kovahub-phone";
+
+struct Program {
+    const char* name;
+    QStringList options;   // every option either program takes, as written on its command line
+    QStringList commands;  // the phone's commands
+    QList<int> exitCodes;  // every exit code it uses
+};
+
+const Program companion{
+    "kovahub-companion",
+    {QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("--pairing-window"),
+     QStringLiteral("--version"), QStringLiteral("--help"), QStringLiteral("-h")},
+    {},
+    {0, 1, 2}};
+
+const Program phone{
+    phoneName.data(),
+    {QStringLiteral("--host"),     QStringLiteral("--port"),    QStringLiteral("--json"),
+     QStringLiteral("--timeout"),  QStringLiteral("--version"), QStringLiteral("--help"),
+     QStringLiteral("-h"),         QStringLiteral("--code"),    QStringLiteral("--name"),
+     QStringLiteral("--keys"),     QStringLiteral("--app"),     QStringLiteral("--url"),
+     QStringLiteral("--shortcut"), QStringLiteral("--type"),    QStringLiteral("-o"),
+     QStringLiteral("--output"),   QStringLiteral("--label"),   QStringLiteral("--at"),
+     QStringLiteral("--id"),       QStringLiteral("--write")},
+    {QStringLiteral("discover"), QStringLiteral("pair"), QStringLiteral("ping"),
+     QStringLiteral("press"), QStringLiteral("type"), QStringLiteral("apps"),
+     QStringLiteral("icon"), QStringLiteral("ls"), QStringLiteral("get"), QStringLiteral("run"),
+     QStringLiteral("schedule"), QStringLiteral("unschedule"), QStringLiteral("watch"),
+     QStringLiteral("settings send"), QStringLiteral("settings serve")},
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 130, 143}};
+
+void PrintTo(const Program& program, std::ostream* out) {
+    *out << program.name;
+}
+
+// `word` standing alone: "--port" is not found in "--port-range" or "x--port".
+bool mentions(const QString& text, const QString& word) {
+    const QString pattern = QStringLiteral("(?<![\\w-])%1(?![\\w-])")
+                                .arg(QRegularExpression::escape(word).replace(
+                                    QStringLiteral("\\ "), QStringLiteral("\\s+")));
+    return QRegularExpression(pattern).match(text).hasMatch();
+}
+
+// The manual page's text as it reads: "\-\-port" is "--port", font changes left out.
+QString manualText(const Program& program) {
+    QFile file(QStringLiteral(KOVA_MANUAL_DIR "/") + QString::fromLatin1(program.name) +
+               QStringLiteral(".1"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no manual page " << file.fileName().toStdString();
+        return {};
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    text.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]")));
+    return text;
+}
+
+// What follows `heading` up to the next heading of the manual page, or to the end.
+QString sectionOf(const QString& text, const QString& heading) {
+    const qsizetype start = text.indexOf(heading);
+    if (start < 0) {
+        return {};
+    }
+    const qsizetype end = text.indexOf(QStringLiteral("\n.SH "), start + heading.size());
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+// In a scratch home with a runtime folder, as a login session has one (Qt warns on standard
+// error without it).
+CompanionProcess::PhoneRun runProgram(const Program& program, const QStringList& arguments) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = scratchEnvironment(home);
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        ADD_FAILURE() << "no runtime folder";
+    }
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    const CompanionProcess process(environment);
+    return std::string_view(program.name) == phoneName ? process.runPhone(arguments)
+                                                       : process.runCompanion(arguments);
+}
+
+class ProgramHelp : public ::testing::TestWithParam<Program> {};
+
+TEST_P(ProgramHelp, VersionIsTheProjectVersionOnStandardOutput) {
+    const auto run = runProgram(GetParam(), {QStringLiteral("--version")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              QString::fromLatin1(GetParam().name) + QStringLiteral(" " KOVA_VERSION "\n"));
+    EXPECT_EQ(run.err, QString());
+}
+
+TEST_P(ProgramHelp, HelpAndManualPageListEveryOptionCommandAndExitCode) {
+    const Program& program = GetParam();
+    const auto run = runProgram(program, {QStringLiteral("--help")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: ") + QString::fromLatin1(program.name)))
+        << run.out.toStdString();
+    const QString manual = manualText(program);
+    const QString manualOptions = sectionOf(manual, QStringLiteral("\n.SH OPTIONS")) +
+                                  sectionOf(manual, QStringLiteral("\n.SH COMMANDS"));
+    for (const QString& word : program.options + program.commands) {
+        EXPECT_TRUE(mentions(run.out, word)) << "--help leaves out " << word.toStdString();
+        EXPECT_TRUE(mentions(manualOptions, word))
+            << "the manual page leaves out " << word.toStdString();
+    }
+
+    const qsizetype exitCodes = run.out.indexOf(QStringLiteral("\nExit codes:\n"));
+    ASSERT_GE(exitCodes, 0) << run.out.toStdString();
+    const QString helpCodes = run.out.mid(exitCodes);
+    const QString manualCodes = sectionOf(manual, QStringLiteral("\n.SH EXIT STATUS"));
+    for (const int code : program.exitCodes) {
+        const QRegularExpression helpLine(QStringLiteral("\n\\s*%1\\s").arg(code));
+        EXPECT_TRUE(helpLine.match(helpCodes).hasMatch()) << "--help leaves out exit " << code;
+        EXPECT_TRUE(manualCodes.contains(QStringLiteral("\n.B %1\n").arg(code)))
+            << "the manual page leaves out exit " << code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramHelp, ::testing::Values(companion, phone),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+struct Mistake {
+    const Program* program;
+    QStringList arguments;
+    QString named;  // what the one line on standard error names
+};
+
+void PrintTo(const Mistake& mistake, std::ostream* out) {
+    *out << mistake.program->name << ' ' << mistake.arguments.join(u' ').toStdString();
+}
+
+class CommandLineMistake : public ::testing::TestWithParam<Mistake> {};
+
+TEST_P(CommandLineMistake, ExitsWithTheUsageCodeAndSaysWhyOnStandardErrorOnly) {
+    const Mistake& mistake = GetParam();
+    const auto run = runProgram(*mistake.program, mistake.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.startsWith(QString::fromLatin1(mistake.program->name) + u':'))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(mistake.named)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, CommandLineMistake,
+    ::testing::Values(
+        Mistake{&companion, {QStringLiteral("--bogus")}, QStringLiteral("--bogus")},
+        Mistake{
+            &companion, {QStringLiteral("--port"), QStringLiteral("0")}, QStringLiteral("--port")},
+        Mistake{&companion,
+                {QStringLiteral("--pairing-window=forever")},
+                QStringLiteral("--pairing-window")},
+        Mistake{&phone, {QStringLiteral("--bogus")}, QStringLiteral("bogus")},
+        Mistake{&phone, {}, QStringLiteral("no command")},
+        Mistake{&phone, {QStringLiteral("frobnicate")}, QStringLiteral("frobnicate")},
+        Mistake{&phone,
+                {QStringLiteral("--json"), QStringLiteral("ls"), QStringLiteral("--bogus")},
+                QStringLiteral("bogus")},
+        Mistake{&phone, {QStringLiteral("pair")}, QStringLiteral("--code")}));
+
+// One JSON document on one line, whatever the listing holds.
+std::string textOf(const QJsonValue& value) {
+    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QJsonArray listingOf(const CompanionProcess::PhoneRun& run) {
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count(u'\n'), 1) << run.out.toStdString();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    EXPECT_TRUE(document.isArray()) << run.out.toStdString();
+    return document.array();
+}
+
+TEST(PhoneJsonListing, FolderListingsAreOneJsonArrayEach) {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("deck notes"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/b \"quoted\" 書類")));
+    QFile file(folder + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    PairedCompanion companion;
+    ASSERT_TRUE(companion.start(withoutSecretService(home)));
+
+    const QJsonArray entries =
+        listingOf(companion.phone({QStringLiteral("--json"), QStringLiteral("ls"), folder}));
+    const QJsonArray expected{
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("b \"quoted\" 書類")},
+                    {QStringLiteral("path"), folder + QStringLiteral("/b \"quoted\" 書類")},
+                    {QStringLiteral("isDirectory"), true}},
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("a.txt")},
+                    {QStringLiteral("path"), folder + QStringLiteral("/a.txt")},
+                    {QStringLiteral("isDirectory"), false}}};
+    EXPECT_EQ(entries, expected);
+
+    const QJsonArray starts =
+        listingOf(companion.phone({QStringLiteral("--json"), QStringLiteral("ls")}));
+    ASSERT_FALSE(starts.isEmpty());
+    for (const auto& start : starts) {
+        EXPECT_TRUE(start[u"isDirectory"].toBool()) << textOf(start);
+        EXPECT_TRUE(start[u"path"].toString().startsWith(home.path())) << textOf(start);
+    }
+}
+
+TEST(InstalledAutostartEntry, IsWhatThePanelWritesForTheProgramOnThePath) {
+    QFile installed(QStringLiteral(KOVA_PACKAGING_DIR "/autostart/kovahub-companion.desktop"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << installed.fileName().toStdString();
+    const AutostartEntry entry(QString(),
+                               QFileInfo(QStringLiteral(KOVA_COMPANION_PATH)).fileName());
+    EXPECT_EQ(QString::fromUtf8(installed.readAll()), QString::fromUtf8(entry.contents()));
+}
+
+}  // namespace
+}  // namespace kova
