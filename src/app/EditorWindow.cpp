@@ -1,17 +1,44 @@
 #include "app/EditorWindow.h"
 
-#include "editor/EditorNotice.h"
+#include <QToolBar>
+
+#include "editor/EditorView.h"
 #include "hub/HubListener.h"
 
 namespace kova {
 
+namespace {
+
+QString editorTitle() {
+    return QString::fromUtf8("KOVA.HUB を編集");
+}
+
+}  // namespace
+
 EditorWindow::EditorWindow(HubListener& listener, QWidget* parent)
     : QMainWindow(parent), m_listener(listener) {
     setObjectName(QStringLiteral("editor"));
-    setWindowTitle(QString::fromUtf8("KOVA.HUB を編集"));
-    auto* content = new EditorNotice(listener, this);
-    content->setMinimumSize(minimumContentSize);
-    setCentralWidget(content);
+    setWindowTitle(editorTitle());
+    m_view = new EditorView(listener, this);
+    m_view->setMinimumSize(minimumContentSize);
+    setCentralWidget(m_view);
+
+    auto* toolbar = addToolBar(QString::fromUtf8("書き出しと読み込み"));
+    toolbar->setObjectName(QStringLiteral("editorToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->addAction(m_view->exportAction());
+    toolbar->addAction(m_view->importAction());
+    // The toolbar belongs to the editor; with the notice it would only offer disabled buttons.
+    const auto showToolbar = [this, toolbar] {
+        toolbar->setVisible(m_view->exportAction()->isEnabled());
+    };
+    connect(m_view->exportAction(), &QAction::changed, this, showToolbar);
+    showToolbar();
+
+    connect(m_view, &EditorView::titleChanged, this, [this](const QString& title) {
+        setWindowTitle(title.isEmpty() ? editorTitle() : title);
+    });
     resize(defaultSize);
 }
 

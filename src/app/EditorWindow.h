@@ -4,11 +4,13 @@
 
 namespace kova {
 
+class EditorView;
 class HubListener;
 
-// The editor window, "KOVA.HUB を編集", 780 × 520 at first and never below 700 × 460. It asks
-// the phones for their settings once each time it opens. Until the deck editor is there its
-// content is the notice that no phone is connected.
+// The editor window, "KOVA.HUB を編集", 780 × 520 at first and never below 700 × 460, with the
+// deck editor as its content and the export and import buttons in its toolbar. It asks the
+// phones for their settings once each time it opens (it is deleted when closed). Its title
+// follows the selected deck or pane.
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 
@@ -18,11 +20,14 @@ class EditorWindow : public QMainWindow {
 
     explicit EditorWindow(HubListener& listener, QWidget* parent = nullptr);
 
+    EditorView* view() const { return m_view; }
+
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     HubListener& m_listener;
+    EditorView* m_view = nullptr;
     bool m_askedForSettings = false;
 };
 

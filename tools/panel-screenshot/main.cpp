@@ -1,6 +1,7 @@
 // kova-panel-screenshot OUTPUT_FOLDER: the companion's panel drawn in the light and the dark
 // appearance into OUTPUT_FOLDER/panel-light.png and panel-dark.png, at twice the pixel density,
-// and, light, with a phone waiting for consent at the top, into panel-request-light.png.
+// and, light, with a phone waiting for consent at the top, into panel-request-light.png; then
+// the editor window with the connected phone's decks (see EditorScreens.h).
 // The listener is real and listens on loopback, with its tables in a scratch folder; two
 // phones pair over real connections (allowed at once) and one of them leaves again, so the
 // panel shows one connected and two paired phones; then a third asks and is left waiting.
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "EditorScreens.h"
 #include "app/AutostartEntry.h"
 #include "app/CompanionMenuView.h"
 #include "catalog/AppCatalog.h"
@@ -174,7 +176,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "kova-panel-screenshot: the third phone did not ask\n");
         return 1;
     }
-    return save(panel, lightPalette(), folder.filePath(QStringLiteral("panel-request-light.png")))
-               ? 0
-               : 1;
+    if (!save(panel, lightPalette(), folder.filePath(QStringLiteral("panel-request-light.png")))) {
+        return 1;
+    }
+    panel.hide();
+    return saveEditorScreens(listener, aya, folder, lightPalette(), darkPalette()) ? 0 : 1;
 }

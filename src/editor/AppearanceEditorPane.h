@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "protocol/AppearanceSettings.h"
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+
+namespace kova {
+
+class HubListener;
+class KOVASwitch;
+
+// The editor window's detail area for the phone's appearance record, on `bg`. While the
+// listener holds no record it shows only "iPhone から外観設定を取得中…"; otherwise a form of
+// four pickers and two switches. Every change of a control sends the whole record to the phones
+// at once; there is no save step, and a record arriving from a phone replaces what is shown.
+class AppearanceEditorPane : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit AppearanceEditorPane(HubListener& listener, QWidget* parent = nullptr);
+
+  private:
+    using TextField = QString AppearanceSettings::*;
+    using FlagField = bool AppearanceSettings::*;
+
+    void redraw();
+    void showWaiting();
+    void buildForm();
+    // A picker of every case of E, in the enumeration's order: display name shown, raw text
+    // behind it.
+    template <typename E>
+    void addPicker(QFormLayout* form, const char* label, const QString& name, TextField field);
+    void addSwitch(QFormLayout* form, const char* label, const QString& name, FlagField field);
+    void showRecord(const AppearanceSettings& record);
+    template <typename Change>
+    void write(Change change);
+
+    HubListener& m_listener;
+    // The record the form was last drawn from; what a change builds on when the listener holds
+    // none.
+    std::optional<AppearanceSettings> m_snapshot;
+    QLabel* m_waiting = nullptr;
+    QWidget* m_form = nullptr;
+    QList<std::pair<QComboBox*, TextField>> m_pickers;
+    QList<std::pair<KOVASwitch*, FlagField>> m_switches;
+};
+
+}  // namespace kova

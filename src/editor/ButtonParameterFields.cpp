@@ -1,0 +1,162 @@
+#include "editor/ButtonParameterFields.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "catalog/AppCatalog.h"
+#include "editor/ScheduleControls.h"
+#include "editor/SheetForm.h"
+#include "style/KOVATheme.h"
+
+namespace kova {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString localized(const char* text) {
+    return QCoreApplication::translate("kova", text);
+}
+
+// The example is a phone application's own scheme with an action, not a system one.
+QString schemePlaceholder() {
+    return localized("URL scheme（例: ") + u"myapp://open"_s + localized("）");
+}
+
+}  // namespace
+
+ButtonParameterFields::ButtonParameterFields(SheetForm& form)
+    : QObject(form.parentWidget()), m_form(form) {
+    QWidget* owner = form.parentWidget();
+    m_appPicker = new QComboBox(owner);
+    m_appPicker->setObjectName(u"appPicker"_s);
+    m_form.addRow(localized("アプリ"), m_appPicker);
+    m_bundleId = addField(u"bundleId"_s, "Bundle ID（直接入力も可）");
+    m_keys = addField(u"keys"_s, "キー（例: cmd+shift+4、ctrl ctrl）");
+    m_shortcutName = addField(u"shortcutName"_s, "ショートカット名");
+    addScriptRow();
+    m_schedule = new ScheduleControls(m_form);
+    m_typeTextNote = addNote("タップすると iPhone に入力シートが開きます。設定項目はありません。");
+    m_url = addField(u"url"_s, "URL またはファイルパス");
+    m_scheme = new QLineEdit(owner);
+    m_scheme->setObjectName(u"scheme"_s);
+    m_scheme->setPlaceholderText(schemePlaceholder());
+    m_form.addRow(m_scheme);
+    m_displayNote = addNote("表示パーツの詳細設定は iPhone 側で行えます。");
+
+    for (QLineEdit* field : {m_bundleId, m_keys, m_shortcutName, m_scriptPath, m_url, m_scheme}) {
+        connect(field, &QLineEdit::textChanged, this, &ButtonParameterFields::changed);
+    }
+    connect(m_bundleId, &QLineEdit::textChanged, this, &ButtonParameterFields::showChosenApp);
+    connect(m_appPicker, &QComboBox::currentIndexChanged, this,
+            &ButtonParameterFields::takePickedApp);
+    connect(m_schedule, &ScheduleControls::changed, this, &ButtonParameterFields::changed);
+    connect(m_chooseScript, &QPushButton::clicked, this,
+            &ButtonParameterFields::chooseScriptClicked);
+}
+
+QLineEdit* ButtonParameterFields::addField(const QString& objectName, const char* title) {
+    auto* field = new QLineEdit(m_form.parentWidget());
+    field->setObjectName(objectName);
+    m_form.addRow(localized(title), field);
+    return field;
+}
+
+QLabel* ButtonParameterFields::addNote(const char* text) {
+    auto* note = new QLabel(localized(text), m_form.parentWidget());
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setFont(KOVATheme::font(12));
+    KOVATheme::useTextColour(note, KOVAColour::text2);
+    m_form.addRow(note);
+    return note;
+}
+
+void ButtonParameterFields::addScriptRow() {
+    m_scriptRow = new QWidget(m_form.parentWidget());
+    auto* row = new QHBoxLayout(m_scriptRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_scriptPath = new QLineEdit(m_scriptRow);
+    m_scriptPath->setObjectName(u"scriptPath"_s);
+    m_chooseScript = new QPushButton(localized("選択…"), m_scriptRow);
+    m_chooseScript->setObjectName(u"chooseScript"_s);
+    // Return belongs to "保存", whichever button has the focus.
+    m_chooseScript->setAutoDefault(false);
+    row->addWidget(m_scriptPath, 1);
+    row->addWidget(m_chooseScript);
+    m_form.addRow(localized("スクリプトのパス"), m_scriptRow);
+}
+
+void ButtonParameterFields::read(ButtonDraft& draft) const {
+    draft.bundleId = m_bundleId->text();
+    draft.keys = m_keys->text();
+    draft.shortcutName = m_shortcutName->text();
+    draft.url = m_url->text();
+    draft.scheme = m_scheme->text();
+    draft.scriptPath = m_scriptPath->text();
+    draft.schedule = m_schedule->draft();
+}
+
+void ButtonParameterFields::display(const ButtonDraft& draft) {
+    m_shownType.reset();
+    m_bundleId->setText(draft.bundleId);
+    m_keys->setText(draft.keys);
+    m_shortcutName->setText(draft.shortcutName);
+    m_url->setText(draft.url);
+    m_scheme->setText(draft.scheme);
+    m_scriptPath->setText(draft.scriptPath);
+    m_schedule->display(draft.schedule);
+}
+
+void ButtonParameterFields::setScriptPath(const QString& path) {
+    m_scriptPath->setText(path);
+}
+
+void ButtonParameterFields::showFor(HubActionType type) {
+    using T = HubActionType;
+    m_form.setRowVisible(m_appPicker, type == T::launchApp);
+    m_form.setRowVisible(m_bundleId, type == T::launchApp);
+    m_form.setRowVisible(m_keys, type == T::keystroke);
+    m_form.setRowVisible(m_shortcutName, type == T::runShortcut || type == T::runIOSShortcut);
+    m_form.setRowVisible(m_scriptRow, type == T::runScript);
+    m_schedule->setShown(type == T::runScript);
+    m_form.setRowVisible(m_typeTextNote, type == T::typeText);
+    m_form.setRowVisible(m_url, type == T::openURL);
+    m_form.setRowVisible(m_scheme, type == T::openMobileApp);
+    m_form.setRowVisible(m_displayNote, isDisplayType(type));
+    // The catalog scans the application folders, so it is read when the controls appear, not
+    // at every keystroke.
+    if (type == T::launchApp && m_shownType != T::launchApp) {
+        fillAppPicker();
+    }
+    m_shownType = type;
+}
+
+void ButtonParameterFields::fillAppPicker() {
+    const QSignalBlocker quiet(m_appPicker);
+    m_appPicker->clear();
+    m_appPicker->addItem(localized("選択してください"), QString());
+    for (const AppInfo& app : AppCatalog::installedApps()) {
+        m_appPicker->addItem(app.name, app.bundleId);
+    }
+    showChosenApp();
+}
+
+// An identifier that names no application leaves the picker without a choice.
+void ButtonParameterFields::showChosenApp() {
+    const QSignalBlocker quiet(m_appPicker);
+    m_appPicker->setCurrentIndex(m_appPicker->findData(m_bundleId->text()));
+}
+
+void ButtonParameterFields::takePickedApp(int index) {
+    if (index >= 0) {
+        m_bundleId->setText(m_appPicker->itemData(index).toString());
+    }
+}
+
+}  // namespace kova
