@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "editor/Localized.h"
 #include "hub/HubListener.h"
 #include "model/DeckButtonSize.h"
 #include "model/DeckSurface.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr int bodySize = 13;
 constexpr int noteSize = 12;
 constexpr int margin = 20;
-
-QString translated(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 QLabel* textLabel(const QString& text, int size, KOVAColour colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -55,7 +52,7 @@ AppearanceEditorPane::AppearanceEditorPane(HubListener& listener, QWidget* paren
     column->setContentsMargins(margin, margin, margin, margin);
 
     m_waiting =
-        textLabel(translated("iPhone から外観設定を取得中…"), bodySize, KOVAColour::text3, this);
+        textLabel(localized("iPhone から外観設定を取得中…"), bodySize, KOVAColour::text3, this);
     m_waiting->setObjectName(QStringLiteral("waiting"));
     m_waiting->setAlignment(Qt::AlignCenter);
     column->addWidget(m_waiting);
@@ -108,7 +105,7 @@ void AppearanceEditorPane::buildForm() {
               &AppearanceSettings::keepAwake);
     column->addLayout(form);
 
-    QLabel* note = textLabel(translated("写真壁紙の画像選択は iPhone 側で行えます。"), noteSize,
+    QLabel* note = textLabel(localized("写真壁紙の画像選択は iPhone 側で行えます。"), noteSize,
                              KOVAColour::text2, m_form);
     note->setObjectName(QStringLiteral("note"));
     note->setWordWrap(true);
@@ -125,7 +122,7 @@ void AppearanceEditorPane::addPicker(QFormLayout* form, const char* label, const
     for (const E value : allCases<E>()) {
         picker->addItem(displayName(value), rawValue(value));
     }
-    QLabel* title = textLabel(translated(label), bodySize, KOVAColour::text, m_form);
+    QLabel* title = textLabel(localized(label), bodySize, KOVAColour::text, m_form);
     title->setBuddy(picker);
     picker->setAccessibleName(title->text());
     // Only a user's pick gets here: refreshes from a new record block the picker's signals.
@@ -145,7 +142,7 @@ void AppearanceEditorPane::addSwitch(QFormLayout* form, const char* label, const
                                      FlagField field) {
     auto* control = new KOVASwitch(m_form);
     control->setObjectName(name);
-    QLabel* title = textLabel(translated(label), bodySize, KOVAColour::text, m_form);
+    QLabel* title = textLabel(localized(label), bodySize, KOVAColour::text, m_form);
     title->setBuddy(control);
     control->setAccessibleName(title->text());
     connect(control, &QAbstractButton::toggled, this, [this, field](bool on) {

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ButtonParameterFields.h"
+#include "editor/Localized.h"
 #include "editor/SheetForm.h"
 #include "hub/HubListener.h"
 #include "style/KOVARule.h"
@@ -30,10 +31,6 @@ constexpr QSize sheetSize{460, 470};
 constexpr int groupInset = 16;
 constexpr int formMargin = 12;
 constexpr int footerMargin = 12;
-
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 // The types a button can be given here; the phone's display parts are made on the phone.
 constexpr HubActionType offeredTypes[] = {

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "catalog/AppCatalog.h"
+#include "editor/Localized.h"
 #include "editor/ScheduleControls.h"
 #include "editor/SheetForm.h"
 #include "style/KOVATheme.h"
@@ -18,10 +19,6 @@ namespace kova {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 // The example is a phone application's own scheme with an action, not a system one.
 QString schemePlaceholder() {

@@ -2,13 +2,11 @@
 
 #include <QCoreApplication>
 
+#include "editor/Localized.h"
+
 namespace kova::DeckEdits {
 
 namespace {
-
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 std::optional<DeckButton> firstLauncher(const DeckTemplate& deckTemplate) {
     for (const DeckPage& page : deckTemplate.pages) {

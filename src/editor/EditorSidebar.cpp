@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "editor/Localized.h"
 #include "model/DeckTemplates.h"
 #include "style/KOVARule.h"
 #include "style/KOVASymbols.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int symbolRole = Qt::UserRole;
 constexpr int indexRole = Qt::UserRole + 1;
 constexpr int rowIconSize = 16;
-
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 // A section heading inside a menu, which Qt has no item for.
 void addMenuSection(QMenu* menu, const QString& title) {

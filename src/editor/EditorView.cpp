@@ -17,6 +17,7 @@
 #include "editor/DeckEdits.h"
 #include "editor/EditorNotice.h"
 #include "editor/EditorSidebar.h"
+#include "editor/Localized.h"
 #include "editor/ProfileEditorPane.h"
 #include "hub/HubListener.h"
 #include "model/Json.h"
@@ -28,10 +29,6 @@ namespace kova {
 namespace {
 
 constexpr auto exportFileName = "KOVA.HUB-profiles.json";
-
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 QString jsonFilter() {
     return QStringLiteral("JSON (*.json)");

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ButtonSummary.h"
+#include "editor/Localized.h"
 #include "style/KOVAPlainButton.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"
@@ -21,10 +22,6 @@ constexpr int symbolSize = 14;
 constexpr int symbolSlotWidth = 26;
 constexpr int controlSymbolSize = 12;
 constexpr int controlSize = 18;  // room to click around the 12 px symbol
-
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 // One line that gives up width instead of asking for it: the text is shortened where
 // `mode` says when the row is too narrow. text() stays the whole text.

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ButtonSummary.h"
+#include "editor/Localized.h"
 #include "editor/ProfilePageSection.h"
 #include "editor/SpaceTrimming.h"
 #include "hub/HubListener.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr int nameFieldMaxWidth = 240;
 constexpr int deleteSymbolSize = 12;
-
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/Localized.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"
 
@@ -17,10 +18,6 @@ namespace {
 constexpr int addSymbolSize = 12;
 constexpr qreal boxRadius = 8;
 constexpr int emptyPadding = 18;
-
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 // The outlined box behind a page's rows; its layout keeps the rows inside the 1 px line.
 class RoundedBox : public QWidget {

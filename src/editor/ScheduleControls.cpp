@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "editor/Localized.h"
 #include "editor/SheetForm.h"
 #include "style/KOVASwitch.h"
 
@@ -13,10 +14,6 @@ namespace kova {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 QComboBox* picker(const QString& objectName, QWidget* owner) {
     auto* combo = new QComboBox(owner);
