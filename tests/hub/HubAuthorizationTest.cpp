@@ -1,0 +1,194 @@
+// What a connection that is not authorized gets for each kind of message, before and after its
+// "hello": a refusal, the handshake's own answer, or nothing at all; and nothing on the desktop
+// runs. Every message carries every field a handler could act on, so a missing check shows.
+#include <QDir>
+
+#include "HubFixture.h"
+#include "scripts/ScriptScheduler.h"
+
+namespace kova {
+namespace {
+
+using Status = PhoneConnection::Received::Status;
+
+constexpr auto notAuthorized = "認証されていません";
+constexpr auto reconnect = "認証されていません。再接続してください";
+constexpr auto codeMismatch = "ペアリングコードが一致しません";
+
+struct Treatment {
+    HubMessageKind kind;
+    std::optional<HubMessageKind> reply;  // none: no answer at all
+    const char* errorText = nullptr;      // the text of an "error" reply
+    HubActionType actionType = HubActionType::runScript;
+};
+
+const Treatment treatments[] = {
+    {HubMessageKind::hello, HubMessageKind::pairRequired},
+    {HubMessageKind::challenge, {}},
+    {HubMessageKind::auth, HubMessageKind::pairRequired},
+    {HubMessageKind::authOK, {}},
+    {HubMessageKind::pairRequired, {}},
+    {HubMessageKind::pairSubmit, HubMessageKind::error, codeMismatch},
+    {HubMessageKind::paired, {}},
+    {HubMessageKind::execute, HubMessageKind::error, reconnect},
+    {HubMessageKind::execute, HubMessageKind::error, reconnect, HubActionType::keystroke},
+    {HubMessageKind::execute, HubMessageKind::error, reconnect, HubActionType::launchApp},
+    {HubMessageKind::result, {}},
+    {HubMessageKind::ping, HubMessageKind::pong},
+    {HubMessageKind::pong, {}},
+    {HubMessageKind::error, {}},
+    {HubMessageKind::requestApps, HubMessageKind::error, notAuthorized},
+    {HubMessageKind::appList, {}},
+    {HubMessageKind::requestIcon, {}},
+    {HubMessageKind::icon, {}},
+    {HubMessageKind::requestFileList, HubMessageKind::error, notAuthorized},
+    {HubMessageKind::fileList, {}},
+    {HubMessageKind::requestFile, HubMessageKind::error, notAuthorized},
+    {HubMessageKind::fileChunk, {}},
+    {HubMessageKind::scriptResult, {}},
+    {HubMessageKind::setSchedule, HubMessageKind::error, notAuthorized},
+    {HubMessageKind::typeText, HubMessageKind::error, notAuthorized},
+    {HubMessageKind::requestSettings, {}},
+    {HubMessageKind::settingsDoc, {}},
+    {HubMessageKind::updateProfiles, {}},
+    {HubMessageKind::updateAppearance, {}},
+    {HubMessageKind::frontApp, {}},
+};
+
+enum class Stage { beforeHello, afterHelloOfAStranger };
+
+class HubAuthorization : public HubFixture, public ::testing::WithParamInterface<Stage> {
+  protected:
+    void SetUp() override {
+        home = directory.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        previousHome = qgetenv("HOME");
+        qputenv("HOME", home.toUtf8());
+        // Run, the script would leave a file behind.
+        writeFile(QStringLiteral("mark.sh"), "touch ran\n");
+        writeFile(QStringLiteral("notes.txt"), "private\n");
+        HubFixture::SetUp();
+    }
+
+    void TearDown() override {
+        HubFixture::TearDown();
+        qputenv("HOME", previousHome);
+    }
+
+    void writeFile(const QString& name, const QByteArray& text) {
+        QFile file(home + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    DeckButton button(HubActionType type) const {
+        DeckButton b;
+        b.id = QUuid::createUuid();
+        b.type = type;
+        b.label = QStringLiteral("Mark");
+        b.symbol = QStringLiteral("terminal");
+        b.keys = QStringLiteral("cmd+c");
+        b.bundleId = QStringLiteral("org.example.Editor");
+        b.url = QStringLiteral("https://example.org");
+        b.scriptPath = home + QStringLiteral("/mark.sh");
+        b.schedule = QStringLiteral("daily@07:30");
+        return b;
+    }
+
+    HubMessage loaded(const Treatment& treatment) const {
+        HubMessage message = HubMessage::make(treatment.kind);
+        message.deviceID = QStringLiteral("stranger");
+        message.deviceName = QStringLiteral("Stranger");
+        message.nonce = QByteArray(16, 'n');
+        message.hmac = QByteArray(32, 'h');
+        message.code = otherCode(listener->pairingCode());
+        message.token = QByteArray(32, 't');
+        message.action = button(treatment.actionType);
+        message.ok = true;
+        message.message = QStringLiteral("done");
+        message.bundleId = QStringLiteral("org.example.Editor");
+        message.path = home + QStringLiteral("/notes.txt");
+        message.text = QStringLiteral("typed");
+        const DeckPage page{QUuid::createUuid(), QStringLiteral("Page"), {*message.action}};
+        const DeckProfile profile{QUuid::createUuid(), QStringLiteral("Deck"), {page}, {}, {}};
+        message.profileDoc = ProfileDocument{1, {profile}, 0};
+        message.appearance = AppearanceSettings{QStringLiteral("dark"),
+                                                QStringLiteral("none"),
+                                                QStringLiteral("glass"),
+                                                QStringLiteral("medium"),
+                                                true,
+                                                false};
+        return message;
+    }
+
+    PhoneConnection& strangerAt(Stage stage) {
+        PhoneConnection& phone = connectPhone();
+        if (stage == Stage::afterHelloOfAStranger) {
+            phone.send(hello(QStringLiteral("stranger"), QStringLiteral("Stranger")));
+            phone.setKey(HubCrypto::derivePairingKey(listener->pairingCode()));
+            expectMessage(phone, HubMessageKind::pairRequired);
+        }
+        return phone;
+    }
+
+    QString home;
+    QByteArray previousHome;
+};
+
+TEST(HubAuthorizationTable, NamesEveryKind) {
+    for (const auto& kindCase : EnumCases<HubMessageKind>::cases) {
+        EXPECT_TRUE(std::any_of(std::begin(treatments), std::end(treatments),
+                                [&](const Treatment& t) { return t.kind == kindCase.value; }))
+            << kindCase.displayName;
+    }
+}
+
+TEST_P(HubAuthorization, EveryKindGetsItsOwnTreatmentAndNothingRuns) {
+    const QString code = listener->pairingCode();
+    for (const Treatment& treatment : treatments) {
+        SCOPED_TRACE(rawValue(treatment.kind).toStdString());
+        PhoneConnection& phone = strangerAt(GetParam());
+        phone.send(loaded(treatment));
+        if (treatment.kind == HubMessageKind::hello) {
+            // The stranger's hello seals everything after it with the pairing key.
+            phone.setKey(HubCrypto::derivePairingKey(code));
+        }
+        if (treatment.reply) {
+            const HubMessage reply = expectMessage(phone, *treatment.reply);
+            if (treatment.errorText) {
+                EXPECT_EQ(reply.message, QString::fromUtf8(treatment.errorText));
+            }
+        }
+        // The pong says everything before it was handled; an answer given later, from the
+        // thread pool, would still arrive before the final wait ends.
+        phone.send(HubMessage::make(HubMessageKind::ping));
+        expectMessage(phone, HubMessageKind::pong);
+    }
+    runEventLoopFor(300ms);
+    for (const auto& phone : phones) {
+        EXPECT_EQ(phone->receive(0ms).status, Status::timedOut);
+    }
+    EXPECT_TRUE(keyboard.events.isEmpty());
+    EXPECT_TRUE(workspace.launched.isEmpty());
+    EXPECT_TRUE(workspace.opened.isEmpty());
+    EXPECT_TRUE(shortcuts.names.isEmpty());
+    EXPECT_FALSE(QFile::exists(home + QStringLiteral("/ran")));
+    EXPECT_TRUE(listener->scheduler()->entries().isEmpty());
+    EXPECT_FALSE(listener->latestProfileDoc());
+    EXPECT_FALSE(listener->latestAppearance());
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_TRUE(listener->pairedDeviceNames().isEmpty());
+    EXPECT_TRUE(listener->connectedDeviceNames().isEmpty());
+    EXPECT_FALSE(listener->hasAuthorizedClient());
+    EXPECT_EQ(listener->pairingCode(), code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, HubAuthorization,
+                         ::testing::Values(Stage::beforeHello, Stage::afterHelloOfAStranger),
+                         [](const auto& info) {
+                             return info.param == Stage::beforeHello ? "BeforeHello"
+                                                                     : "AfterHelloOfAStranger";
+                         });
+
+}  // namespace
+}  // namespace kova
