@@ -20,9 +20,12 @@ std::optional<DeckButton> firstLauncher(const DeckTemplate& deckTemplate) {
 }
 
 qsizetype homeDeckIndex(const QList<DeckProfile>& profiles) {
+    // The name is the phone's data, not a text of ours: it is compared as stored, whatever
+    // language the editor shows.
+    const QString homeName = QStringLiteral("ホーム");
     for (qsizetype index = 0; index < profiles.size(); ++index) {
         const DeckProfile& profile = profiles.at(index);
-        if (profile.symbol == QStringLiteral("house") || profile.name == localized("ホーム")) {
+        if (profile.symbol == QStringLiteral("house") || profile.name == homeName) {
             return index;
         }
     }
