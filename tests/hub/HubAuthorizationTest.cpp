@@ -1,9 +1,7 @@
 // What a connection that is not authorized gets for each kind of message, before and after its
 // "hello": a refusal, the handshake's own answer, or nothing at all; and nothing on the desktop
 // runs. Every message carries every field a handler could act on, so a missing check shows.
-#include <QDir>
-
-#include "HubFixture.h"
+#include "HubHomeFixture.h"
 #include "scripts/ScriptScheduler.h"
 
 namespace kova {
@@ -57,28 +55,13 @@ const Treatment treatments[] = {
 
 enum class Stage { beforeHello, afterHelloOfAStranger };
 
-class HubAuthorization : public HubFixture, public ::testing::WithParamInterface<Stage> {
+class HubAuthorization : public HubHomeFixture, public ::testing::WithParamInterface<Stage> {
   protected:
     void SetUp() override {
-        home = directory.filePath(QStringLiteral("home"));
-        ASSERT_TRUE(QDir().mkpath(home));
-        previousHome = qgetenv("HOME");
-        qputenv("HOME", home.toUtf8());
+        HubHomeFixture::SetUp();
         // Run, the script would leave a file behind.
-        writeFile(QStringLiteral("mark.sh"), "touch ran\n");
-        writeFile(QStringLiteral("notes.txt"), "private\n");
-        HubFixture::SetUp();
-    }
-
-    void TearDown() override {
-        HubFixture::TearDown();
-        qputenv("HOME", previousHome);
-    }
-
-    void writeFile(const QString& name, const QByteArray& text) {
-        QFile file(home + u'/' + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        writeHomeFile(QStringLiteral("mark.sh"), "touch ran\n");
+        writeHomeFile(QStringLiteral("notes.txt"), "private\n");
     }
 
     DeckButton button(HubActionType type) const {
@@ -130,9 +113,6 @@ class HubAuthorization : public HubFixture, public ::testing::WithParamInterface
         }
         return phone;
     }
-
-    QString home;
-    QByteArray previousHome;
 };
 
 TEST(HubAuthorizationTable, NamesEveryKind) {

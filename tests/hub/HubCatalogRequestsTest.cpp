@@ -1,26 +1,17 @@
 #include <QDir>
 
-#include "HubFixture.h"
+#include "HubHomeFixture.h"
 
 namespace kova {
 namespace {
 
-class HubCatalogRequests : public HubFixture {
+class HubCatalogRequests : public HubHomeFixture {
   protected:
     void SetUp() override {
-        HubFixture::SetUp();
-        home = directory.filePath(QStringLiteral("home"));
+        HubHomeFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents/empty")));
         ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents/Beta")));
-        QFile note(home + QStringLiteral("/Documents/alpha.txt"));
-        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
-        previousHome = qgetenv("HOME");
-        qputenv("HOME", home.toUtf8());
-    }
-
-    void TearDown() override {
-        qputenv("HOME", previousHome);
-        HubFixture::TearDown();
+        writeHomeFile(QStringLiteral("Documents/alpha.txt"), {});
     }
 
     HubMessage listing(PhoneConnection& phone, const std::optional<QString>& path) {
@@ -31,9 +22,6 @@ class HubCatalogRequests : public HubFixture {
         EXPECT_TRUE(received.message);
         return received.message.value_or(HubMessage::make(HubMessageKind::ping));
     }
-
-    QString home;
-    QByteArray previousHome;
 };
 
 TEST_F(HubCatalogRequests, NoPathListsTheStartingFoldersUnderAnEmptyPath) {

@@ -3,28 +3,20 @@
 #include <QDir>
 #include <QRandomGenerator>
 
-#include "HubFixture.h"
+#include "HubHomeFixture.h"
 
 namespace kova {
 namespace {
 
 using Status = PhoneConnection::Received::Status;
 
-class HubFileTransfer : public HubFixture {
+class HubFileTransfer : public HubHomeFixture {
   protected:
     void SetUp() override {
-        HubFixture::SetUp();
-        home = directory.filePath(QStringLiteral("home"));
+        HubHomeFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/folder")));
-        previousHome = qgetenv("HOME");
-        qputenv("HOME", home.toUtf8());
         phone = &connectPhone();
         pair(*phone, QStringLiteral("A"), QStringLiteral("Aya"));
-    }
-
-    void TearDown() override {
-        qputenv("HOME", previousHome);
-        HubFixture::TearDown();
     }
 
     QString makeFile(const QString& name, qint64 size) {
@@ -75,8 +67,6 @@ class HubFileTransfer : public HubFixture {
         return false;
     }
 
-    QString home;
-    QByteArray previousHome;
     PhoneConnection* phone = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTimeZone>
 
-#include "HubFixture.h"
+#include "HubHomeFixture.h"
 #include "scripts/ScriptScheduler.h"
 
 namespace kova {
@@ -11,26 +11,11 @@ namespace {
 
 using Status = PhoneConnection::Received::Status;
 
-class HubScripts : public HubFixture {
+class HubScripts : public HubHomeFixture {
   protected:
     void SetUp() override {
-        home = directory.filePath(QStringLiteral("home"));
-        ASSERT_TRUE(QDir().mkpath(home));
-        previousHome = qgetenv("HOME");
-        qputenv("HOME", home.toUtf8());
-        writeScript(QStringLiteral("hello.sh"), "echo hello\n");
-        HubFixture::SetUp();
-    }
-
-    void TearDown() override {
-        HubFixture::TearDown();
-        qputenv("HOME", previousHome);
-    }
-
-    void writeScript(const QString& name, const QByteArray& text) {
-        QFile file(home + u'/' + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        HubHomeFixture::SetUp();
+        writeHomeFile(QStringLiteral("hello.sh"), "echo hello\n");
     }
 
     PhoneConnection& authorizedPhone(const QString& deviceID) {
@@ -58,9 +43,6 @@ class HubScripts : public HubFixture {
     }
 
     static constexpr auto upperCaseId = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
-
-    QString home;
-    QByteArray previousHome;
 };
 
 TEST_F(HubScripts, RunningAScriptRepliesWithItsResultUnderTheButtonsId) {
