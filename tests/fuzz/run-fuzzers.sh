@@ -4,20 +4,28 @@
 # scratch copy of its seed corpus. Prints one line per target with its executions; fails when
 # any target fails (a crash, a sanitizer report, a leak, a broken invariant, a timeout, too
 # much memory), leaving its log and the input that did it in the scratch folder.
-#   tests/fuzz/run-fuzzers.sh BUILD_DIR SECONDS
+#   tests/fuzz/run-fuzzers.sh BUILD_DIR SECONDS [TARGET...]
+# TARGET names limit the run to those targets. KOVA_FUZZ_FORKS=N runs each target as N
+# processes at once (libFuzzer's -fork), which the long run uses to reach its executions.
 set -euo pipefail
 
-if [ $# -ne 2 ] || ! [[ $2 =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 BUILD_DIR SECONDS" >&2
+if [ $# -lt 2 ] || ! [[ $2 =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 BUILD_DIR SECONDS [TARGET...]" >&2
+  exit 2
+fi
+forks=${KOVA_FUZZ_FORKS:-1}
+if ! [[ $forks =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz: KOVA_FUZZ_FORKS must be a positive number, not \"$forks\"" >&2
   exit 2
 fi
 fuzz_dir=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$fuzz_dir/../.." && pwd)
 build=$(mkdir -p "$1" && cd "$1" && pwd)
 seconds=$2
+shift 2
 
 # Target name, and the dictionary it uses ("-" for none).
-targets=(
+all_targets=(
   "decode_frame hub_message"
   "decode_sealed_frame hub_message"
   "hub_message hub_message"
@@ -26,6 +34,16 @@ targets=(
   "schedule_rule schedule_rule"
   "file_catalog file_catalog"
 )
+targets=()
+for entry in "${all_targets[@]}"; do
+  if [ $# -eq 0 ] || [[ " $* " == *" ${entry%% *} "* ]]; then
+    targets+=("$entry")
+  fi
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no target named $*" >&2
+  exit 2
+fi
 
 if ! command -v clang++ >/dev/null; then
   if [ "${CI:-}" = true ]; then
@@ -59,6 +77,9 @@ for entry in "${targets[@]}"; do
   cp "$fuzz_dir/corpus/$name/"* "$scratch/$name/corpus/"
   options=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
            -artifact_prefix="$scratch/$name/findings/")
+  if [ "$forks" -gt 1 ]; then
+    options+=(-fork="$forks")
+  fi
   if [ "$dict" != - ]; then
     options+=(-dict="$fuzz_dir/dict/$dict.dict")
   fi
@@ -73,8 +94,14 @@ for i in "${!targets[@]}"; do
   status=0
   wait "${pids[$i]}" || status=$?
   log=$scratch/$name/log
-  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  if [ "$forks" -gt 1 ]; then
+    # The parent's progress lines count the executions of all its processes together.
+    executions=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -n 1)
+    speed=$(( ${executions:-0} / (seconds > 0 ? seconds : 1) ))
+  else
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  fi
   if [ "$status" -eq 0 ]; then
     echo "fuzz $name: ${executions:-?} executions (${speed:-?}/s)"
   else
