@@ -1,7 +1,8 @@
 #include "actions/KeystrokeParser.h"
 
-#include <QChar>
 #include <QStringList>
+
+#include "model/SpaceTrimming.h"
 
 namespace kova::KeystrokeParser {
 namespace {
@@ -30,29 +31,12 @@ std::optional<quint64> modifierFlag(const QString& name) {
     return *found;
 }
 
-// Space separators and tab only: QString::trimmed would also strip line breaks.
-bool isHorizontalWhitespace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedHorizontally(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalWhitespace(text.at(begin))) {
-        ++begin;
-    }
-    while (end > begin && isHorizontalWhitespace(text.at(end - 1))) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
-}
-
 // QString::toLower is locale-independent and applies the full mappings ("İ" becomes "i"
 // plus a combining dot, not "i"); no key name is Greek, so final-sigma context does not matter.
 QStringList chordNames(const QString& chord) {
     QStringList names = chord.toLower().split(u'+', Qt::SkipEmptyParts);
     for (QString& name : names) {
-        name = trimmedHorizontally(name);
+        name = trimmedSpaces(name);  // QString::trimmed would also strip line breaks
     }
     return names;
 }

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "editor/SpaceTrimming.h"
+#include "model/SpaceTrimming.h"
 
 namespace kova {
 

@@ -10,7 +10,7 @@
 #include "editor/ButtonSummary.h"
 #include "editor/Localized.h"
 #include "editor/ProfilePageSection.h"
-#include "editor/SpaceTrimming.h"
+#include "model/SpaceTrimming.h"
 #include "hub/HubListener.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"

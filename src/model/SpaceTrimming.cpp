@@ -1,4 +1,4 @@
-#include "editor/SpaceTrimming.h"
+#include "model/SpaceTrimming.h"
 
 #include <QStringView>
 

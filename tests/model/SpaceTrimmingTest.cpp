@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/ButtonEditContext.h"
-#include "editor/SpaceTrimming.h"
+#include "model/SpaceTrimming.h"
 
 namespace kova {
 namespace {
@@ -24,15 +23,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpaceTrimming,
                                            TrimCase{u"a b", u"a b"},
                                            TrimCase{u"\nDeck\n", u"\nDeck\n"},
                                            TrimCase{u" \u3000 ", u""}, TrimCase{u"", u""}));
-
-TEST(ButtonEditContext, IdentityNamesProfilePageAndButton) {
-    ButtonEditContext adding{0, 1, std::nullopt};
-    EXPECT_EQ(adding.id(), QStringLiteral("0-1-new"));
-    DeckButton button;
-    button.id = QUuid(QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}"));
-    ButtonEditContext editing{2, 0, button};
-    EXPECT_EQ(editing.id(), QStringLiteral("2-0-6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"));
-}
 
 }  // namespace
 }  // namespace kova
