@@ -16,6 +16,7 @@
 #include "app/HeadlessConsole.h"
 #include "catalog/AppCatalog.h"
 #include "hub/HubListener.h"
+#include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/X11Connection.h"
 #include "style/KOVASymbols.h"
@@ -84,6 +85,8 @@ int runDesktop(const CompanionOptions& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Every phone and every stranger's connection holds a descriptor.
+    raiseOpenFileLimit();
     const bool headless = runsHeadless(argc, argv);
     const auto app = makeApplication(headless, argc, argv);
     AppCatalog::useDesktopIconThemes();

@@ -109,7 +109,7 @@ void HubListener::regeneratePairingCode() {
     setPairingCode(makePairingCode());
 }
 
-void HubListener::forgetAllPairings() {
+HubListener::ForgetOutcome HubListener::forgetAllPairings() {
     (void)m_services.pairedDevices->writeTokens({});
     (void)m_services.pairedDevices->writeNames({});
     refreshPairedNames();
@@ -119,6 +119,7 @@ void HubListener::forgetAllPairings() {
     }
     m_clients.clear();
     regeneratePairingCode();
+    return ForgetOutcome{true, {}};
 }
 
 }  // namespace kova

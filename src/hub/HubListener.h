@@ -111,8 +111,14 @@ class HubListener : public QObject {
 
     // A fresh code; phones in the middle of pairing must use the new one.
     void regeneratePairingCode();
+    // What forgetting all pairings came to. When the token table could not be wiped nothing
+    // is forgotten: the names stay, and `problem` says why, for the user.
+    struct ForgetOutcome {
+        bool forgotten = false;
+        QString problem;
+    };
     // Forgets every paired phone and ends every connection.
-    void forgetAllPairings();
+    ForgetOutcome forgetAllPairings();
 
     // A phone that typed the right code waits for the user's consent; one at a time.
     bool hasPendingPairing() const { return m_pendingPairing.has_value(); }
