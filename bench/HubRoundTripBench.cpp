@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include "actions/ActionExecutor.h"
@@ -90,6 +91,48 @@ void BM_ExecuteKeystrokeThroughListener(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExecuteKeystrokeThroughListener)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The worst pong one phone gets while another types 2,000 characters. The recording poster
+// takes 30 ms a chunk, about what typing takes on an X server, so the 100 chunks keep the
+// input thread busy for three seconds; the main thread should answer pings all the while.
+void BM_WorstPongWhileAnotherPhoneTypes(benchmark::State& state) {
+    PairedPhone setup;
+    qputenv("XDG_STATE_HOME", setup.directory.filePath(QStringLiteral("state")).toUtf8());
+    setup.keyboard.textDelay = 30ms;
+    PhoneConnection pinger;
+    pinger.connectTo(QStringLiteral("127.0.0.1"), setup.listener->port(), 5s);
+    helloAndSubmitCode(pinger, setup.listener->pairingCode(), QStringLiteral("PINGER"),
+                       QStringLiteral("pinger"));
+    pinger.receive(5s);
+    HubMessage typeText = HubMessage::make(HubMessageKind::typeText);
+    typeText.text = QString(2000, u'x');
+    const HubMessage ping = HubMessage::make(HubMessageKind::ping);
+    std::chrono::nanoseconds worst{0};
+    qint64 pongs = 0;
+    for (auto _ : state) {
+        setup.phone.send(typeText);
+        // Bounded: the text takes about three seconds.
+        for (int attempt = 0; attempt < 10'000 && setup.phone.receive(0ms).message == std::nullopt;
+             ++attempt) {
+            const auto sent = std::chrono::steady_clock::now();
+            pinger.send(ping);
+            if (!pinger.receive(5s).message) {
+                state.SkipWithError("no pong");
+                return;
+            }
+            worst = std::max(worst, std::chrono::steady_clock::now() - sent);
+            ++pongs;
+            QThread::msleep(10);
+        }
+        setup.keyboard.events.clear();
+    }
+    state.counters["worst_pong_ms"] = std::chrono::duration<double, std::milli>(worst).count();
+    state.counters["pongs"] = static_cast<double>(pongs);
+}
+BENCHMARK(BM_WorstPongWhileAnotherPhoneTypes)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Writes back whatever arrives.
 struct EchoServer {

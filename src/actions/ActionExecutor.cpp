@@ -11,6 +11,7 @@
 
 #include "actions/KeystrokeParser.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/KeyboardInputThread.h"
 #include "platform/KeyboardPoster.h"
 #include "platform/ShortcutRunner.h"
 #include "platform/WorkerPool.h"
@@ -38,6 +39,56 @@ const std::map<QString, int>& mediaKeyCodes() {
     return codes;
 }
 
+ExecutionResult noEvent() {
+    return ExecutionResult::failure(tr("キーイベントを作成できません"));
+}
+
+ExecutionResult postMediaKeys(KeyboardPoster& keyboard, const QStringList& names) {
+    for (const QString& name : names) {
+        const int code = mediaKeyCodes().at(name);
+        // A media event that cannot be made is skipped without a word.
+        (void)keyboard.postMediaKey(code, true);
+        (void)keyboard.postMediaKey(code, false);
+        if (names.size() > 1) {
+            keyboard.pause(ActionExecutor::strokePause);
+        }
+    }
+    return ExecutionResult::success();
+}
+
+bool postStroke(KeyboardPoster& keyboard, const Stroke& stroke) {
+    if (stroke.isModifierOnly) {
+        return keyboard.postModifier(stroke.keyCode, true) &&
+               keyboard.postModifier(stroke.keyCode, false);
+    }
+    return keyboard.postKey(stroke.keyCode, stroke.flags, true) &&
+           keyboard.postKey(stroke.keyCode, stroke.flags, false);
+}
+
+ExecutionResult postStrokes(KeyboardPoster& keyboard, const QList<Stroke>& strokes) {
+    for (qsizetype i = 0; i < strokes.size(); ++i) {
+        if (!postStroke(keyboard, strokes.at(i))) {
+            return noEvent();
+        }
+        if (i + 1 < strokes.size()) {
+            keyboard.pause(ActionExecutor::strokePause);
+        }
+    }
+    return ExecutionResult::success();
+}
+
+ExecutionResult postText(KeyboardPoster& keyboard, const QString& text, qsizetype count) {
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    for (std::size_t start = 0; start < units.size(); start += ActionExecutor::textChunkUnits) {
+        if (!keyboard.postText(units.substr(start, ActionExecutor::textChunkUnits))) {
+            return noEvent();
+        }
+        keyboard.pause(ActionExecutor::textChunkPause);
+    }
+    return ExecutionResult::success(QString::number(count) + tr(" 字を送信しました"));
+}
+
 QString expandedPath(const QString& text) {
     if (text == u"~") {
         return QDir::homePath();
@@ -50,7 +101,27 @@ QString expandedPath(const QString& text) {
 
 }  // namespace
 
-ActionExecutor::ActionExecutor(ActionServices services) : m_services(services) {}
+ActionExecutor::ActionExecutor(ActionServices services) : m_services(services) {
+    if (m_services.keyboard != nullptr) {
+        m_input = std::make_unique<KeyboardInputThread>(*m_services.keyboard);
+    }
+}
+
+// The input thread stops first: the job it is running ends at its next post.
+ActionExecutor::~ActionExecutor() = default;
+
+void ActionExecutor::postOnInputThread(std::function<ExecutionResult(KeyboardPoster&)> post,
+                                       const Completion& completion) {
+    if (!m_input) {
+        completion(noEvent());
+        return;
+    }
+    m_input->post([post = std::move(post), completion](KeyboardPoster& keyboard) mutable {
+        const ExecutionResult result = post(keyboard);
+        WorkerPool::postToMainThread(
+            [completion = std::move(completion), result] { completion(result); });
+    });
+}
 
 qsizetype ActionExecutor::characterCount(const QString& text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -67,7 +138,7 @@ void ActionExecutor::execute(const DeckButton& button, const Completion& complet
             launchApp(button.bundleId, completion);
             return;
         case HubActionType::keystroke:
-            completion(sendKeystroke(button.keys));
+            sendKeystroke(button.keys, completion);
             return;
         case HubActionType::runShortcut:
             runShortcut(button.shortcutName, completion);
@@ -116,58 +187,43 @@ std::optional<ExecutionResult> ActionExecutor::refuseWithoutTrust() {
     return ExecutionResult::failure(tr(accessibilityMessage));
 }
 
-ExecutionResult ActionExecutor::sendKeystroke(const std::optional<QString>& keys) {
+void ActionExecutor::sendKeystroke(const std::optional<QString>& keys,
+                                   const Completion& completion) {
     if (!keys || keys->isEmpty()) {
-        return ExecutionResult::failure(tr("キーが設定されていません"));
+        completion(ExecutionResult::failure(tr("キーが設定されていません")));
+        return;
     }
     if (auto refusal = refuseWithoutTrust()) {
-        return *refusal;
+        completion(*refusal);
+        return;
     }
     const QStringList pieces = keys->toLower().split(u' ', Qt::SkipEmptyParts);
     if (pieces.isEmpty()) {
-        return ExecutionResult::success();
+        completion(ExecutionResult::success());
+        return;
+    }
+    if (pieces.size() > strokeLimit) {
+        completion(
+            ExecutionResult::failure(tr("キー操作が多すぎます（1 つのボタンで 64 個まで）")));
+        return;
     }
     const bool allMedia = std::all_of(pieces.cbegin(), pieces.cend(), [](const QString& piece) {
         return mediaKeyCodes().count(piece) > 0;
     });
-    return allMedia ? sendMediaKeys(pieces) : sendStrokes(*keys);
-}
-
-ExecutionResult ActionExecutor::sendMediaKeys(const QStringList& names) {
-    KeyboardPoster& keyboard = *m_services.keyboard;
-    for (const QString& name : names) {
-        const int code = mediaKeyCodes().at(name);
-        // A media event that cannot be made is skipped without a word.
-        (void)keyboard.postMediaKey(code, true);
-        (void)keyboard.postMediaKey(code, false);
-        if (names.size() > 1) {
-            keyboard.pause(strokePause);
-        }
+    if (allMedia) {
+        postOnInputThread(
+            [pieces](KeyboardPoster& keyboard) { return postMediaKeys(keyboard, pieces); },
+            completion);
+        return;
     }
-    return ExecutionResult::success();
-}
-
-ExecutionResult ActionExecutor::sendStrokes(const QString& keys) {
-    const auto strokes = KeystrokeParser::parseSequence(keys);
+    const auto strokes = KeystrokeParser::parseSequence(*keys);
     if (!strokes) {
-        return ExecutionResult::failure(tr("キー指定を解釈できません（") + keys + tr("）"));
+        completion(ExecutionResult::failure(tr("キー指定を解釈できません（") + *keys + tr("）")));
+        return;
     }
-    KeyboardPoster& keyboard = *m_services.keyboard;
-    for (qsizetype i = 0; i < strokes->size(); ++i) {
-        const Stroke& stroke = strokes->at(i);
-        const bool posted = stroke.isModifierOnly
-                                ? keyboard.postModifier(stroke.keyCode, true) &&
-                                      keyboard.postModifier(stroke.keyCode, false)
-                                : keyboard.postKey(stroke.keyCode, stroke.flags, true) &&
-                                      keyboard.postKey(stroke.keyCode, stroke.flags, false);
-        if (!posted) {
-            return ExecutionResult::failure(tr("キーイベントを作成できません"));
-        }
-        if (i + 1 < strokes->size()) {
-            keyboard.pause(strokePause);
-        }
-    }
-    return ExecutionResult::success();
+    postOnInputThread(
+        [strokes = *strokes](KeyboardPoster& keyboard) { return postStrokes(keyboard, strokes); },
+        completion);
 }
 
 void ActionExecutor::runShortcut(const std::optional<QString>& name, const Completion& completion) {
@@ -177,11 +233,19 @@ void ActionExecutor::runShortcut(const std::optional<QString>& name, const Compl
     }
     ShortcutRunner* runner = m_services.shortcuts;
     WorkerPool::run(
+        WorkerPool::Lane::longRuns,
         [runner, name = *name] {
             const ShortcutRunner::Run run = runner->run(name);
             if (!run.started) {
                 return ExecutionResult::failure(tr("ショートカットを実行できません: ") +
                                                 run.startError);
+            }
+            if (run.stoppedAt) {
+                const auto seconds =
+                    std::chrono::duration_cast<std::chrono::seconds>(*run.stoppedAt).count();
+                return ExecutionResult::failure(
+                    tr("ショートカット「") + name + tr("」はタイムアウト（") +
+                    QString::number(seconds) + tr(" 秒）で停止しました"));
             }
             if (run.exitStatus == 0) {
                 return ExecutionResult::success();
@@ -224,27 +288,23 @@ void ActionExecutor::openURL(const std::optional<QString>& text, const Completio
     });
 }
 
-ExecutionResult ActionExecutor::typeText(const std::optional<QString>& text) {
+void ActionExecutor::typeText(const std::optional<QString>& text, const Completion& completion) {
     if (!text || text->isEmpty()) {
-        return ExecutionResult::failure(tr("テキストがありません"));
+        completion(ExecutionResult::failure(tr("テキストがありません")));
+        return;
     }
     const qsizetype count = characterCount(*text);
     if (count > typedTextLimit) {
-        return ExecutionResult::failure(tr("5000 字を超えるテキストは送れません"));
+        completion(ExecutionResult::failure(tr("5000 字を超えるテキストは送れません")));
+        return;
     }
     if (auto refusal = refuseWithoutTrust()) {
-        return *refusal;
+        completion(*refusal);
+        return;
     }
-    KeyboardPoster& keyboard = *m_services.keyboard;
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text->utf16()),
-                                    static_cast<std::size_t>(text->size()));
-    for (std::size_t start = 0; start < units.size(); start += textChunkUnits) {
-        if (!keyboard.postText(units.substr(start, textChunkUnits))) {
-            return ExecutionResult::failure(tr("キーイベントを作成できません"));
-        }
-        keyboard.pause(textChunkPause);
-    }
-    return ExecutionResult::success(QString::number(count) + tr(" 字を送信しました"));
+    postOnInputThread(
+        [text = *text, count](KeyboardPoster& keyboard) { return postText(keyboard, text, count); },
+        completion);
 }
 
 }  // namespace kova

@@ -76,12 +76,27 @@ void HubListener::handleTypeText(const HubMessage& message, Client& client) {
     if (m_services.executor == nullptr) {
         return;
     }
-    const ExecutionResult result = m_services.executor->typeText(message.text);
-    refreshAccessibilityTrust();
-    send(HubMessage::result(result.ok, result.message), client);
+    const QPointer<HubListener> self(this);
+    const std::weak_ptr<Client> requester = clientFor(client.connection);
     const qsizetype count = message.text ? ActionExecutor::characterCount(*message.text) : 0;
-    appendLog(QStringLiteral("typeText ") + QString::number(count) + QString::fromUtf8(" 字 → ") +
-              outcome(result));
+    m_services.executor->typeText(
+        message.text, [self, requester, count](const ExecutionResult& result) {
+            // Always a new main-thread task, whether the executor answered at once or later.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, requester, count, result] {
+                    if (!self) {
+                        return;
+                    }
+                    self->refreshAccessibilityTrust();
+                    if (const auto client = requester.lock()) {
+                        self->send(HubMessage::result(result.ok, result.message), *client);
+                    }
+                    appendLog(QStringLiteral("typeText ") + QString::number(count) +
+                              QString::fromUtf8(" 字 → ") + outcome(result));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 }  // namespace kova

@@ -12,6 +12,9 @@ namespace kova {
 
 namespace {
 
+// Shortcut runs at the same time before the next waits for one to end.
+constexpr int longRunThreads = 16;
+
 // Tasks in order, with the lock that hands them from one thread to another.
 class TaskQueue {
   public:
@@ -44,9 +47,21 @@ class TaskQueue {
     std::deque<WorkerPool::Task> m_tasks;
 };
 
-TaskQueue& backgroundTasks() {
-    static TaskQueue queue;
-    return queue;
+TaskQueue& backgroundTasks(WorkerPool::Lane lane) {
+    static TaskQueue requests;
+    static TaskQueue longRuns;
+    return lane == WorkerPool::Lane::requests ? requests : longRuns;
+}
+
+// Long runs may still be going when the program ends; their pool is never destroyed, so
+// that ending does not wait for them.
+QThreadPool& longRunPool() {
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(longRunThreads);
+        return made;
+    }();
+    return *pool;
 }
 
 TaskQueue& mainThreadTasks() {
@@ -55,8 +70,9 @@ TaskQueue& mainThreadTasks() {
 }
 
 // What each pool thread runs: one task of ours. Qt's pool gets a plain function and no data.
+template <WorkerPool::Lane lane>
 void runOneBackgroundTask() {
-    if (WorkerPool::Task task = backgroundTasks().pop()) {
+    if (WorkerPool::Task task = backgroundTasks(lane).pop()) {
         task();
     }
 }
@@ -70,9 +86,13 @@ void runMainThreadTasks() {
 
 }  // namespace
 
-void WorkerPool::run(Task task) {
-    backgroundTasks().push(std::move(task));
-    QThreadPool::globalInstance()->start(&runOneBackgroundTask);
+void WorkerPool::run(Lane lane, Task task) {
+    backgroundTasks(lane).push(std::move(task));
+    if (lane == Lane::requests) {
+        QThreadPool::globalInstance()->start(&runOneBackgroundTask<Lane::requests>);
+    } else {
+        longRunPool().start(&runOneBackgroundTask<Lane::longRuns>);
+    }
 }
 
 void WorkerPool::postToMainThread(Task task) {

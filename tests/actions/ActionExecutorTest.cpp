@@ -26,12 +26,24 @@ class ActionExecutorTest : public ::testing::Test {
 
     // Runs one button and waits for its one completion; counts how often it came.
     ExecutionResult run(const DeckButton& button, bool* answeredBeforeReturn = nullptr) {
+        return answerOf([&](const auto& done) { executor.execute(button, done); },
+                        answeredBeforeReturn);
+    }
+
+    // Types a text and waits for its one completion, likewise.
+    ExecutionResult type(const std::optional<QString>& text, bool* answeredBeforeReturn = nullptr) {
+        return answerOf([&](const auto& done) { executor.typeText(text, done); },
+                        answeredBeforeReturn);
+    }
+
+    template <typename Start>
+    static ExecutionResult answerOf(const Start& start, bool* answeredBeforeReturn) {
         std::optional<ExecutionResult> result;
         int calls = 0;
-        executor.execute(button, [&](const ExecutionResult& r) {
+        start(ActionExecutor::Completion([&](const ExecutionResult& r) {
             result = r;
             ++calls;
-        });
+        }));
         if (answeredBeforeReturn != nullptr) {
             *answeredBeforeReturn = result.has_value();
         }
@@ -220,15 +232,19 @@ TEST_F(ActionExecutorTest, ShortcutRunsOffTheMainThreadAndReportsItsStatus) {
     EXPECT_FALSE(beforeReturn);
     EXPECT_EQ(shortcuts.names, QStringList{QStringLiteral("Morning; rm -rf ~")});
 
-    shortcuts.answer = {true, {}, 3, QByteArray("  \nboom\n ")};
+    shortcuts.answer = {true, {}, 3, QByteArray("  \nboom\n "), {}};
     EXPECT_EQ(run(b), ExecutionResult::failure(QStringLiteral("boom")));
-    shortcuts.answer = {true, {}, 1, {}};
+    shortcuts.answer = {true, {}, 1, {}, {}};
     EXPECT_EQ(run(b), ExecutionResult::failure(QStringLiteral(
                           "ショートカット「Morning; rm -rf ~」の実行に失敗しました")));
-    shortcuts.answer = {true, {}, 1, QByteArray("\xff\xfe bad")};
+    shortcuts.answer = {true, {}, 1, QByteArray("\xff\xfe bad"), {}};
     EXPECT_EQ(run(b), ExecutionResult::failure(QStringLiteral(
                           "ショートカット「Morning; rm -rf ~」の実行に失敗しました")));
-    shortcuts.answer = {false, QStringLiteral("not found"), -1, {}};
+    shortcuts.answer = {true, {}, 128 + 15, {}, 120s};
+    EXPECT_EQ(run(b),
+              ExecutionResult::failure(QStringLiteral(
+                  "ショートカット「Morning; rm -rf ~」はタイムアウト（120 秒）で停止しました")));
+    shortcuts.answer = {false, QStringLiteral("not found"), -1, {}, {}};
     EXPECT_EQ(run(b), ExecutionResult::failure(
                           QStringLiteral("ショートカットを実行できません: not found")));
 }
@@ -236,8 +252,10 @@ TEST_F(ActionExecutorTest, ShortcutRunsOffTheMainThreadAndReportsItsStatus) {
 TEST_F(ActionExecutorTest, TextIsTypedIn20UnitChunksWith8MillisecondPauses) {
     // 19 letters put the chunk boundary between the emoji's two halves: 22 units, 21 characters.
     const QString text = QString(19, u'a') + QString::fromUtf8("😀") + QStringLiteral("b");
-    const ExecutionResult result = executor.typeText(text);
+    bool beforeReturn = true;
+    const ExecutionResult result = type(text, &beforeReturn);
     EXPECT_EQ(result, ExecutionResult::success(QStringLiteral("21 字を送信しました")));
+    EXPECT_FALSE(beforeReturn);
     ASSERT_EQ(keyboard.events.size(), 4);
     EXPECT_EQ(keyboard.events[0].size(), 5 + 20);
     EXPECT_EQ(keyboard.events[1], QStringLiteral("pause 8"));
@@ -249,27 +267,63 @@ TEST_F(ActionExecutorTest, TextLimitCountsUserPerceivedCharacters) {
     const QString family =
         QString::fromUtf8("👨‍👩‍👧");  // one character, eight code units
     EXPECT_EQ(ActionExecutor::characterCount(family), 1);
-    EXPECT_EQ(executor.typeText(QString(4999, u'x') + family),
+    EXPECT_EQ(type(QString(4999, u'x') + family),
               ExecutionResult::success(QStringLiteral("5000 字を送信しました")));
     keyboard.events.clear();
-    EXPECT_EQ(executor.typeText(QString(5001, u'x')),
+    EXPECT_EQ(type(QString(5001, u'x')),
               ExecutionResult::failure(QStringLiteral("5000 字を超えるテキストは送れません")));
     EXPECT_TRUE(keyboard.events.isEmpty());
 }
 
 TEST_F(ActionExecutorTest, TextRefusals) {
-    EXPECT_EQ(executor.typeText(std::nullopt),
+    bool beforeReturn = false;
+    EXPECT_EQ(type(std::nullopt, &beforeReturn),
               ExecutionResult::failure(QStringLiteral("テキストがありません")));
-    EXPECT_EQ(executor.typeText(QString()),
-              ExecutionResult::failure(QStringLiteral("テキストがありません")));
+    EXPECT_TRUE(beforeReturn);
+    EXPECT_EQ(type(QString()), ExecutionResult::failure(QStringLiteral("テキストがありません")));
     trust.trusted = false;
-    EXPECT_EQ(executor.typeText(QStringLiteral("hi")), ExecutionResult::failure(accessibility));
+    EXPECT_EQ(type(QStringLiteral("hi"), &beforeReturn), ExecutionResult::failure(accessibility));
+    EXPECT_TRUE(beforeReturn);
     EXPECT_EQ(trust.prompts, 1);
     trust.trusted = true;
     keyboard.postsBeforeFailure = 0;
-    EXPECT_EQ(executor.typeText(QStringLiteral("hi")),
+    EXPECT_EQ(type(QStringLiteral("hi")),
               ExecutionResult::failure(QStringLiteral("キーイベントを作成できません")));
     EXPECT_TRUE(keyboard.events.isEmpty());
+}
+
+TEST_F(ActionExecutorTest, KeystrokeButtonIsCappedAt64Strokes) {
+    QStringList strokes(64, QStringLiteral("a"));
+    EXPECT_TRUE(run(keys(strokes.join(u' '))).ok);
+    EXPECT_EQ(keyboard.events.count(QStringLiteral("key 0 0x0 down")), 64);
+    keyboard.events.clear();
+
+    const QString refusal = QStringLiteral("キー操作が多すぎます（1 つのボタンで 64 個まで）");
+    for (const QString& stroke : {QStringLiteral("a"), QStringLiteral("volumeup")}) {
+        bool beforeReturn = false;
+        EXPECT_EQ(run(keys(QStringList(65, stroke).join(u' ')), &beforeReturn),
+                  ExecutionResult::failure(refusal));
+        EXPECT_TRUE(beforeReturn);
+    }
+    EXPECT_TRUE(keyboard.events.isEmpty());
+}
+
+// One queue: keys and texts reach the desktop, and their completions come, in the order they
+// were asked for.
+TEST_F(ActionExecutorTest, KeysAndTextsArePostedInTheOrderOfArrival) {
+    QStringList completions;
+    const auto record = [&](const char* name) {
+        return [&completions, name](const ExecutionResult&) {
+            completions << QString::fromUtf8(name);
+        };
+    };
+    executor.typeText(QStringLiteral("one"), record("one"));
+    executor.execute(keys(QStringLiteral("cmd+z")), record("cmd+z"));
+    executor.typeText(QStringLiteral("two"), record("two"));
+    ASSERT_TRUE(waitUntil([&] { return completions.size() == 3; }));
+    EXPECT_EQ(completions, lines("one|cmd+z|two"));
+    EXPECT_EQ(keyboard.events, lines("text one|pause 8|key 6 0x100000 down|key 6 0x100000 up|"
+                                     "text two|pause 8"));
 }
 
 }  // namespace

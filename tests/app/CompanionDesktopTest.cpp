@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "CompanionProcess.h"
+#include "client/PhoneClient.h"
+#include "client/PhoneConnection.h"
+#include "client/PhoneIdentity.h"
 #include "support/QtPrinters.h"
 
 namespace kova {
@@ -45,6 +48,18 @@ QStringList keyEvents(const QString& recorded) {
         events << sign + (match.captured(3).isEmpty() ? match.captured(2) : match.captured(3));
     }
     return events;
+}
+
+// The characters of the recorded key presses, in order (keys without one, such as Shift, add
+// nothing).
+QString typedCharacters(const QString& recorded) {
+    QString text;
+    const QRegularExpression press(QStringLiteral("^press \\S+ \\S+ \\S+ char (.*)$"),
+                                   QRegularExpression::MultilineOption);
+    for (auto it = press.globalMatch(recorded); it.hasNext();) {
+        text += it.next().captured(1);
+    }
+    return text;
 }
 
 class CompanionDesktop : public ::testing::Test {
@@ -150,6 +165,64 @@ TEST_F(CompanionDesktop, PhoneButtonsTypeOnTheDesktopAndAreLogged) {
             QString::fromUtf8("execute keystroke cmd+c → ok"),
             QString::fromUtf8("typeText 10 字 → ok"), QString::fromUtf8("typeText 5 字 → ok"),
             QString::fromUtf8("execute clockPanel - → NG: この操作は iPhone 側で実行されます")}));
+}
+
+// One phone types a long text while another pings: typing runs on the companion's input
+// thread, so every pong comes at once while the keys are still arriving, and the text arrives
+// whole.
+TEST_F(CompanionDesktop, TypingHoldsUpNoOtherPhone) {
+    CompanionProcess companion(environment);
+    ASSERT_TRUE(companion.start({QStringLiteral("--pairing-window"), QStringLiteral("600")}));
+    const auto status =
+        companion.waitForStatus([](const auto& s) { return s.port != 0 && s.code.size() == 6; });
+    ASSERT_TRUE(status) << companion.output().toStdString();
+    const auto paired = companion.runPhone(
+        addressed(status->port, {QStringLiteral("pair"), QStringLiteral("--code"), status->code}));
+    ASSERT_EQ(paired.exitCode, 0) << paired.err.toStdString();
+
+    // The second phone pairs with the code drawn after the first one's pairing.
+    const auto next = companion.waitForStatus(
+        [&](const auto& s) { return s.code.size() == 6 && s.code != status->code; });
+    ASSERT_TRUE(next);
+    PhoneConnection connection;
+    ASSERT_TRUE(connection.connectTo(QStringLiteral("127.0.0.1"), status->port, 5s));
+    PhoneClient pinger(connection);
+    PhoneIdentity identity = PhoneIdentity::fresh(QStringLiteral("Pinger"));
+    ASSERT_TRUE(pinger.pair(identity, next->code, 10s).ok());
+
+    QString text;
+    const QString pattern = QString::fromUtf8("abc xyz 0123 かな ");
+    while (text.size() < 2000) {
+        text += pattern;
+    }
+    text.truncate(2000);
+    QProcess typist;
+    typist.setProcessEnvironment(environment);
+    typist.start(QStringLiteral(KOVA_PHONE_PATH),
+                 addressed(status->port, {QStringLiteral("type"), text}));
+    ASSERT_TRUE(typist.waitForStarted(5000));
+    ASSERT_TRUE(waitForRecorded(QStringLiteral(" char a\n"), 20000)) << recorded.toStdString();
+
+    std::chrono::nanoseconds worst{0};
+    for (int ping = 0; ping < 3; ++ping) {
+        const auto pong = pinger.ping(5s);
+        ASSERT_TRUE(pong.ok());
+        worst = std::max(worst, pong.roundTrip);
+        QThread::msleep(30);
+    }
+    EXPECT_NE(typist.state(), QProcess::NotRunning) << "the text was typed before the pings";
+    EXPECT_LT(worst, 200ms) << "worst pong while typing: "
+                            << std::chrono::duration<double, std::milli>(worst).count() << " ms";
+
+    ASSERT_TRUE(typist.waitForFinished(60000));
+    EXPECT_EQ(typist.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(typist.readAllStandardOutput())
+                    .contains(QString::fromUtf8("2000 字を送信しました")));
+    QDeadlineTimer deadline(20000);
+    while (typedCharacters(recorded).size() < text.size() && !deadline.hasExpired()) {
+        waitForRecorded(QStringLiteral("never printed"), 100);
+    }
+    EXPECT_EQ(typedCharacters(recorded), text);
 }
 
 TEST_F(CompanionDesktop, LaunchesDesktopFilesAndOpensFilesWithTheirDefaultHandler) {

@@ -1,6 +1,7 @@
 #include <QRegularExpression>
+#include <QThreadPool>
 
-#include "HubFixture.h"
+#include "HubHomeFixture.h"
 
 namespace kova {
 namespace {
@@ -164,6 +165,61 @@ TEST_F(HubActions, PhoneSentResultsGetNoReply) {
     PhoneConnection& phone = authorizedPhone();
     phone.send(HubMessage::result(true));
     EXPECT_EQ(phone.receive(200ms).status, Status::timedOut);
+}
+
+// Typing runs on the input thread: while one phone types a long text, another phone's pings are
+// answered at once, and the text's result comes when the typing is done.
+TEST_F(HubActions, TypingHoldsUpNoOtherPhone) {
+    keyboard.textDelay = 30ms;  // 100 chunks: three seconds of typing
+    PhoneConnection& typist = authorizedPhone();
+    PhoneConnection& other = connectPhone();
+    pair(other, QStringLiteral("B"), QStringLiteral("Ben"));
+
+    typist.send(typeText(QString(2000, u'x')));
+    for (int ping = 0; ping < 3; ++ping) {
+        other.send(HubMessage::make(HubMessageKind::ping));
+        expectMessage(other, HubMessageKind::pong);
+    }
+    EXPECT_EQ(typist.receive(0ms).status, Status::timedOut) << "the result came before the text";
+    const auto typed = typist.receive(20s);
+    ASSERT_TRUE(typed.message);
+    EXPECT_EQ(typed.message->message, QStringLiteral("2000 字を送信しました"));
+    EXPECT_EQ(keyboard.events.count(QStringLiteral("pause 8")), 100);
+}
+
+class HubActionsAtHome : public HubHomeFixture {};
+
+// Shortcuts that take their time, more than the request pool has threads, hold up no folder
+// listing.
+TEST_F(HubActionsAtHome, SlowShortcutsHoldUpNoFolderListing) {
+    std::promise<void> shortcutsEnd;
+    shortcuts.runsEnd = shortcutsEnd.get_future().share();
+    PhoneConnection& phone = connectPhone();
+    pair(phone, QStringLiteral("A"), QStringLiteral("Aya"));
+    const int slowShortcuts = QThreadPool::globalInstance()->maxThreadCount() + 1;
+    for (int i = 0; i < slowShortcuts; ++i) {
+        HubMessage message = HubMessage::make(HubMessageKind::execute);
+        DeckButton shortcut;
+        shortcut.id = QUuid::createUuid();
+        shortcut.type = HubActionType::runShortcut;
+        shortcut.shortcutName = QStringLiteral("Slow %1").arg(i);
+        message.action = shortcut;
+        phone.send(message);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(shortcuts.mutex);
+        return shortcuts.names.size() == slowShortcuts;
+    }));
+
+    HubMessage listing = HubMessage::make(HubMessageKind::requestFileList);
+    listing.path = home;
+    phone.send(listing);
+    expectMessage(phone, HubMessageKind::fileList);
+
+    shortcutsEnd.set_value();
+    for (int i = 0; i < slowShortcuts; ++i) {
+        EXPECT_EQ(expectMessage(phone, HubMessageKind::result).ok, true);
+    }
 }
 
 }  // namespace

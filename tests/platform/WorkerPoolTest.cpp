@@ -1,3 +1,4 @@
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include "platform/WorkerPool.h"
@@ -83,6 +85,27 @@ TEST(WorkerPool, MainThreadTasksRunInTheOrderTheyWerePosted) {
         EXPECT_GT(value % 1000, lastOfPoster[value / 1000]);
         lastOfPoster[value / 1000] = value % 1000;
     }
+}
+
+// More long runs than the request pool has threads, all still running: a request is answered
+// all the same.
+TEST(WorkerPool, LongRunsNeverHoldUpRequests) {
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const int longRuns = QThreadPool::globalInstance()->maxThreadCount() + 1;
+    std::atomic<int> longRunsEnded = 0;
+    for (int i = 0; i < longRuns; ++i) {
+        WorkerPool::run(WorkerPool::Lane::longRuns, [released, &longRunsEnded] {
+            released.wait();
+            ++longRunsEnded;
+        });
+    }
+    bool answered = false;
+    WorkerPool::run([] { return true; }, [&answered](bool result) { answered = result; });
+    EXPECT_TRUE(processEventsUntil([&] { return answered; }));
+    EXPECT_EQ(longRunsEnded, 0);
+    release.set_value();
+    EXPECT_TRUE(processEventsUntil([&] { return longRunsEnded == longRuns; }));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Stand-ins for the desktop services, for unit tests of what is built on them: they record
 // what they are asked to do, and answer as the test says. The real ones are tested against
 // Xvfb, GIO and real processes.
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QSet>
@@ -37,6 +39,7 @@ class FakeKeyboardPoster : public KeyboardPoster {
                           .arg(keyDown ? QStringLiteral("down") : QStringLiteral("up")));
     }
     bool postText(std::u16string_view chunk) override {
+        std::this_thread::sleep_for(textDelay);
         // The raw code units, half surrogate pairs included.
         return record(QStringLiteral("text ") +
                       QString(reinterpret_cast<const QChar*>(chunk.data()),
@@ -48,6 +51,8 @@ class FakeKeyboardPoster : public KeyboardPoster {
 
     QStringList events;
     int postsBeforeFailure = -1;  // -1: never fail
+    // How long each chunk of text takes, as on a real desktop.
+    std::chrono::milliseconds textDelay{0};
 
   private:
     bool record(const QString& event) {
@@ -102,14 +107,24 @@ class FakeWorkspace : public Workspace {
 class FakeShortcutRunner : public ShortcutRunner {
   public:
     Run run(const QString& name) override {
+        std::shared_future<void> release;
+        {
+            std::lock_guard lock(mutex);
+            names << name;
+            release = runsEnd;
+        }
+        if (release.valid()) {
+            release.wait();  // a shortcut that takes its time
+        }
         std::lock_guard lock(mutex);
-        names << name;
         return answer;
     }
 
     std::mutex mutex;
     QStringList names;
-    Run answer{true, {}, 0, {}};
+    Run answer{true, {}, 0, {}, {}};
+    // When set, every run lasts until it is ready.
+    std::shared_future<void> runsEnd;
 };
 
 }  // namespace kova

@@ -139,5 +139,43 @@ TEST_F(ProcessShortcutRunnerTest, RunsOnAThreadQtDidNotStart) {
     EXPECT_EQ(run.errorOutput, QByteArray("  boom \n"));
 }
 
+// Ends within the test's patience, on a loaded machine too: nothing of the fake is running then.
+bool processIsGone(const QByteArray& pid) {
+    for (int tries = 0; tries < 300; ++tries) {
+        if (!QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid))) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// At the time limit the shortcut and what it started get SIGTERM; a shortcut that ignores it
+// gets SIGKILL after the grace period.
+TEST_F(ProcessShortcutRunnerTest, ShortcutThatOutlivesItsLimitIsStopped) {
+    putFakeFirstOnPath();
+    ProcessShortcutRunner limited({300ms, 10s});
+    const auto run = runOnPoolThread(limited, QStringLiteral("take-time"));
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.stoppedAt, std::optional(300ms));
+    EXPECT_EQ(run.exitStatus, 128 + 15);
+    QFile child(recordPath() + QStringLiteral(".child"));
+    ASSERT_TRUE(child.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(processIsGone(child.readAll().trimmed()));
+
+    ProcessShortcutRunner impatient({200ms, 300ms});
+    const auto stubborn = runOnPoolThread(impatient, QStringLiteral("ignore-term"));
+    EXPECT_EQ(stubborn.stoppedAt, std::optional(200ms));
+    EXPECT_EQ(stubborn.exitStatus, 128 + 9);
+}
+
+TEST_F(ProcessShortcutRunnerTest, ShortcutWithinItsLimitIsNotStoppedAndReadsNoInput) {
+    putFakeFirstOnPath();
+    ProcessShortcutRunner limited({10s, 1s});
+    const auto run = runOnPoolThread(limited, QStringLiteral("read-input"));
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(run.stoppedAt);
+}
+
 }  // namespace
 }  // namespace kova

@@ -1,5 +1,8 @@
 #include "platform/linux/ProcessShortcutRunner.h"
 
+#include <csignal>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -18,6 +21,27 @@ int exitStatusOf(const QProcess& process) {
     return signalStatusBase + process.exitCode();
 }
 
+int milliseconds(std::chrono::milliseconds duration) {
+    return static_cast<int>(duration.count());
+}
+
+// Waits for the program to end; at the time limit sends SIGTERM to its whole group, and
+// SIGKILL when the grace period has passed too, so that what the shortcut started goes with
+// it. True when it had to be stopped.
+bool waitOrStop(QProcess& process, const ProcessShortcutRunner::Limits& limits) {
+    const auto group = static_cast<pid_t>(process.processId());  // its own group, see run()
+    if (process.waitForFinished(milliseconds(limits.timeLimit)) ||
+        process.state() == QProcess::NotRunning) {
+        return false;
+    }
+    ::kill(-group, SIGTERM);
+    if (!process.waitForFinished(milliseconds(limits.gracePeriod))) {
+        ::kill(-group, SIGKILL);
+        process.waitForFinished(-1);
+    }
+    return true;
+}
+
 }  // namespace
 
 ShortcutRunner::Run ProcessShortcutRunner::run(const QString& name) {
@@ -30,14 +54,18 @@ ShortcutRunner::Run ProcessShortcutRunner::run(const QString& name) {
 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(program, {QStringLiteral("run"), name});
     if (!process.waitForStarted(-1)) {
         result.startError = process.errorString();
         return result;
     }
     result.started = true;
-    process.waitForFinished(-1);  // reads standard error meanwhile, so its pipe never fills
+    // Waiting reads standard error meanwhile, so its pipe never fills.
+    if (waitOrStop(process, m_limits)) {
+        result.stoppedAt = m_limits.timeLimit;
+    }
     result.exitStatus = exitStatusOf(process);
     result.errorOutput = process.readAllStandardError();
     return result;
