@@ -76,28 +76,67 @@ std::optional<FoundApp> readDesktopFile(const QString& path, const QString& bund
         AppInfo{bundleId, QString::fromUtf8(g_app_info_get_name(G_APP_INFO(info.get())))}, shown};
 }
 
+// Hidden=true means the file's id is deleted for this user, whatever else the file holds: a
+// file of that one key, with no Type or Exec, is how users hide an application.
+bool marksDeleted(const QString& path) {
+    const std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(),
+                                                                     &g_key_file_free);
+    return g_key_file_load_from_file(file.get(), QFile::encodeName(path).constData(),
+                                     G_KEY_FILE_NONE, nullptr) &&
+           g_key_file_get_boolean(file.get(), G_KEY_FILE_DESKTOP_GROUP,
+                                  G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr);
+}
+
 // An id belongs to its first desktop file that GIO accepts, even a Hidden or NoDisplay one:
 // that copy shadows later folders, as it does when the desktop looks the id up. A file GIO
-// refuses claims nothing, so the lookup (and this list) falls through to the next folder.
-void collectFolder(const QString& folder, QSet<QString>& claimed, QList<AppInfo>& apps) {
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        if (!name.endsWith(desktopSuffix)) {
-            continue;
-        }
-        const QString bundleId = name.chopped(desktopSuffix.size());
-        if (claimed.contains(bundleId)) {
-            continue;
-        }
-        const auto found = readDesktopFile(folder + u'/' + name, bundleId);
-        if (!found) {
-            continue;
-        }
+// refuses claims nothing, so the lookup (and this list) falls through to the next folder,
+// unless it deletes the id.
+void collectDesktopFile(const QString& path, const QString& bundleId, QSet<QString>& claimed,
+                        QList<AppInfo>& apps) {
+    if (claimed.contains(bundleId)) {
+        return;
+    }
+    if (const auto found = readDesktopFile(path, bundleId)) {
         claimed.insert(bundleId);
         if (found->shown) {
             apps.append(found->app);
         }
+    } else if (marksDeleted(path)) {
+        claimed.insert(bundleId);
     }
+}
+
+// The desktop files of `folder`, then those of its subfolders, whose ids carry the subfolder
+// names joined by "-" ("kde/konsole.desktop" is "kde-konsole"), as freedesktop forms them.
+// `parents` holds the canonical folders above this one, so that a link back up ends the descent
+// while a link to a sibling is read under its own name, as GIO reads it.
+void collectFolder(const QString& folder, const QString& idPrefix, QStringList& parents,
+                   QSet<QString>& claimed, QList<AppInfo>& apps) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || parents.contains(canonical)) {
+        return;
+    }
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (name.endsWith(desktopSuffix)) {
+            collectDesktopFile(folder + u'/' + name, idPrefix + name.chopped(desktopSuffix.size()),
+                               claimed, apps);
+        }
+    }
+    parents.append(canonical);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        collectFolder(folder + u'/' + name, idPrefix + name + u'-', parents, claimed, apps);
+    }
+    parents.removeLast();
+}
+
+// The user's folder first, so that their desktop files override and hide the system's.
+QStringList applicationFolders() {
+    QStringList folders{dataHome() + QStringLiteral("/applications")};
+    for (const QString& dir : dataDirs()) {
+        folders.append(dir + QStringLiteral("/applications"));
+    }
+    return folders;
 }
 
 void sortByName(QList<AppInfo>& apps) {
@@ -217,8 +256,9 @@ QString gnomeIconTheme() {
 QList<AppInfo> installedApps() {
     QList<AppInfo> apps;
     QSet<QString> claimed;
-    for (const QString& dir : dataDirs()) {
-        collectFolder(dir + QStringLiteral("/applications"), claimed, apps);
+    for (const QString& folder : applicationFolders()) {
+        QStringList parents;
+        collectFolder(folder, QString(), parents, claimed, apps);
     }
     sortByName(apps);
     return apps;

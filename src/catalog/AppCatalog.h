@@ -12,14 +12,18 @@
 // id without ".desktop". Stateless and without a cache: every call reads the disk again.
 namespace kova::AppCatalog {
 
-// The applications of the `applications/` folder of each $XDG_DATA_DIRS entry (unset or empty:
-// /usr/local/share, /usr/share), in that order, direct entries named "*.desktop" only. An id
-// belongs to its first desktop file that GIO accepts as an application: a Hidden or NoDisplay
-// one leaves the id out of the list and hides later copies, as the desktop does; a file GIO
-// refuses (another Type, TryExec missing) leaves the id to the next folder. Names are GIO's
-// localised Name for the language of the moment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). Sorted
-// by name in the user's locale ignoring case; equal names keep the order in which they were
-// found. Never fails; may be empty. Any thread.
+// The applications of the `applications/` folder of $XDG_DATA_HOME (unset, empty or relative:
+// $HOME/.local/share), then of each $XDG_DATA_DIRS entry (unset or empty: /usr/local/share,
+// /usr/share), in that order, from files named "*.desktop" in them and their subfolders. A
+// desktop-file id joins the subfolder names and the file name with "-" ("kde/konsole.desktop" is
+// "kde-konsole"); inside one folder, direct files come before subfolders. An id belongs to its
+// first desktop file that GIO accepts as an application: a user's file overrides the system's,
+// and a Hidden or NoDisplay one leaves the id out of the list and hides later copies, as the
+// desktop does; a file GIO refuses (another Type, TryExec missing) leaves the id to the next
+// folder, unless it says Hidden=true, which deletes the id. Names are GIO's localised Name for
+// the language of the moment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). Sorted by name in the user's
+// locale ignoring case; equal names keep the order in which they were found. Never fails; may be
+// empty. Any thread.
 QList<AppInfo> installedApps();
 
 // Pictures larger than this edge are refused rather than allocated.

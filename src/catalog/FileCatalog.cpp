@@ -130,8 +130,18 @@ std::optional<QString> canonicalPath(const QString& path) {
     return resolved.text();
 }
 
+// The canonical home folder, or nothing when it confines nothing: one that cannot be resolved,
+// or "/" (or a link to it), which would hold every path of the machine.
+std::optional<QString> confiningHome() {
+    auto home = canonicalPath(QDir::homePath());
+    if (!home || *home == u"/") {
+        return std::nullopt;
+    }
+    return home;
+}
+
 bool liesInside(const QString& path, const QString& home) {
-    return home == u"/" || path == home || path.startsWith(home + u'/');
+    return path == home || path.startsWith(home + u'/');
 }
 
 std::optional<QList<FileEntry>> readEntries(const QString& folder) {
@@ -240,12 +250,12 @@ std::optional<QString> startingFolderPath(const StartingFolder& row, const QStri
 }  // namespace
 
 QList<FileEntry> rootEntries() {
+    const auto canonicalHome = confiningHome();
+    if (!canonicalHome) {
+        return {};  // even "ホーム" would offer a folder that cannot be listed
+    }
     const QString home = QDir::homePath();
     QList<FileEntry> entries{FileEntry{QStringLiteral("ホーム"), home, true}};
-    const auto canonicalHome = canonicalPath(home);
-    if (!canonicalHome) {
-        return entries;
-    }
     const auto userDirs = readUserDirs(home);
     for (const StartingFolder& row : startingFolders) {
         if (auto path = startingFolderPath(row, home, *canonicalHome, userDirs)) {
@@ -260,7 +270,7 @@ std::optional<QString> resolveInsideHome(const QString& path) {
     if (path.isEmpty() || path.contains(QChar(u'\0'))) {
         return std::nullopt;
     }
-    const auto home = canonicalPath(QDir::homePath());
+    const auto home = confiningHome();
     const auto canonical = canonicalPath(path);
     if (!home || !canonical || !liesInside(*canonical, *home)) {
         return std::nullopt;

@@ -18,12 +18,15 @@ inline constexpr qsizetype listingLimit = 500;
 // "ホーム" (the home folder as reported, not canonicalised), then デスクトップ, 書類, ダウンロード,
 // ピクチャ, ムービー, ミュージック when their folder is a folder (a link to one counts). A folder
 // renamed in the XDG user-dirs file is taken from there when it lies inside home and is not home
-// itself; otherwise the English name under home is used. Never empty.
+// itself; otherwise the English name under home is used. Empty when the home folder confines
+// nothing (see resolveInsideHome), never otherwise.
 QList<FileEntry> rootEntries();
 
 // The canonical form of path (absolute from the current folder, symbolic links resolved, "." and
 // ".." removed, whole components) when it is the home folder or lies inside it; nothing otherwise.
-// The path need not exist. An empty path, or one holding a NUL character, is refused.
+// The path need not exist. An empty path, or one holding a NUL character, is refused. A home
+// folder whose canonical form is "/" (HOME=/, an empty HOME, a link to "/") or that cannot be
+// resolved confines nothing: every path is refused.
 std::optional<QString> resolveInsideHome(const QString& path);
 
 // The entries of one folder inside home: no hidden names, folders first, then by name in the

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <latch>
 #include <optional>
@@ -33,6 +34,8 @@ using namespace Qt::StringLiterals;
 
 // GIO reads the data folders once per process, so every test of the program shares one scratch
 // tree, made before the first GIO call and named by XDG_DATA_DIRS, XDG_DATA_HOME and HOME:
+//   data-home/applications                     the user's applications, read first
+//   home/.local/share/applications             the user's when XDG_DATA_HOME is unset or relative
 //   first/applications, second/applications   the two data folders, in that order
 //   first/icons/hicolor                        a tiny theme holding a 16 px PNG
 //   second/icons/KovaFixture                   GNOME's chosen theme, holding an SVG
@@ -176,12 +179,46 @@ class AppCatalogTest : public ::testing::Test {
              u"Name=Missing File\nIcon="_s + pictures + u"/missing.png\n"_s},
             {u"first/applications/SHOUT.DESKTOP", u"Name=Upper Suffix\n"_s},
             {u"first/applications/sub/inner.desktop", u"Name=Inner\n"_s},
+            {u"first/applications/sub/deeper/leaf.desktop", u"Name=Leaf\n"_s},
             {u"first/applications/notes.txt", u"Name=Not A Desktop File\n"_s},
             {u"data-home/applications/home-only.desktop", u"Name=Home Only\n"_s},
+            {u"data-home/applications/user-wins.desktop", u"Name=User Copy\n"_s},
+            {u"second/applications/user-wins.desktop", u"Name=System Copy\n"_s},
+            {u"data-home/applications/user-hidden.desktop", u"Name=User Hidden\nHidden=true\n"_s},
+            {u"first/applications/user-hidden.desktop", u"Name=System Hidden By User\n"_s},
+            {u"data-home/applications/user-nodisplay.desktop",
+             u"Name=User NoDisplay\nNoDisplay=true\n"_s},
+            {u"second/applications/user-nodisplay.desktop", u"Name=System NoDisplay By User\n"_s},
+            {u"second/applications/user-deleted.desktop", u"Name=System Deleted By User\n"_s},
+            {u"data-home/applications/vendor/web.desktop", u"Name=User Web App\n"_s},
+            {u"first/applications/vendor-web.desktop", u"Name=System Web App\n"_s},
+            {u"home/.local/share/applications/home-default.desktop", u"Name=Home Default\n"_s},
         };
         for (const auto& entry : entries) {
             writeDesktopFile(entry.file, entry.lines);
         }
+        // How users hide an application: a file holding the one key, which GIO alone would
+        // not take for an application.
+        writeFile(u"data-home/applications/user-deleted.desktop", "[Desktop Entry]\nHidden=true\n");
+        // A link to a sibling is read under its own name, as GIO reads it.
+        makeLink(u"first/applications/alias", path(u"first/applications/sub"));
+    }
+
+    static void makeLink(QStringView relative, const QString& target) {
+        std::error_code error;
+        std::filesystem::create_symlink(QFile::encodeName(target).toStdString(),
+                                        QFile::encodeName(path(relative)).toStdString(), error);
+        ASSERT_FALSE(error) << error.message();
+    }
+
+    // The name the list gives `bundleId`; nothing when the list leaves it out.
+    static std::optional<QString> listedName(const QString& bundleId) {
+        for (const AppInfo& app : AppCatalog::installedApps()) {
+            if (app.bundleId == bundleId) {
+                return app.name;
+            }
+        }
+        return std::nullopt;
     }
 
     static bool svgSupported() { return QImageReader::supportedImageFormats().contains("svg"); }
@@ -233,17 +270,94 @@ TEST_F(AppCatalogTest, ListsEachApplicationOnceSortedByNameIgnoringCase) {
         {u"dup"_s, u"First Copy"_s},
         {u"green-file"_s, u"Green File"_s},
         {u"localised"_s, u"Hello"_s},
+        {u"home-only"_s, u"Home Only"_s},
+        {u"alias-inner"_s, u"Inner"_s},
+        {u"sub-inner"_s, u"Inner"_s},
+        {u"alias-deeper-leaf"_s, u"Leaf"_s},
+        {u"sub-deeper-leaf"_s, u"Leaf"_s},
         {u"link"_s, u"Link Second"_s},
         {u"lost-icon"_s, u"Lost Icon"_s},
         {u"missing-file"_s, u"Missing File"_s},
         {u"noicon"_s, u"No Icon"_s},
         {u"red"_s, u"Red"_s},
+        {u"user-wins"_s, u"User Copy"_s},
+        {u"vendor-web"_s, u"User Web App"_s},
         {u"yellow-file"_s, u"Yellow File"_s},
     };
     // Left out: the second "dup"; Hidden and NoDisplay entries with the copies they shadow; the
-    // Type=Link entry (its id falls through to the second folder); "SHOUT.DESKTOP"; the
-    // subfolder's entry; notes.txt; XDG_DATA_HOME's entry. The missing folder is passed over.
+    // Type=Link entry (its id falls through to the second folder); "SHOUT.DESKTOP"; notes.txt;
+    // the copies the user's files override or hide; $HOME/.local/share, as XDG_DATA_HOME is
+    // set. The missing folder is passed over.
     EXPECT_EQ(AppCatalog::installedApps(), expected);
+}
+
+// XDG_DATA_HOME is read before the data folders: a user's desktop file overrides or hides the
+// system's of the same id, as it does when the desktop looks the id up.
+TEST_F(AppCatalogTest, TheUsersDesktopFilesComeFirst) {
+    const struct {
+        const char16_t* bundleId;
+        const char16_t* name;  // nullptr: left out of the list
+        const char* why;
+    } cases[] = {
+        {u"home-only", u"Home Only", "only the user has it"},
+        {u"user-wins", u"User Copy", "the user's copy overrides the system's"},
+        {u"user-hidden", nullptr, "the user's Hidden copy hides the system's"},
+        {u"user-nodisplay", nullptr, "the user's NoDisplay copy hides the system's"},
+        {u"user-deleted", nullptr, "a user's file of Hidden=true alone hides the system's"},
+        {u"vendor-web", u"User Web App", "a subfolder's id overrides the same id"},
+        {u"vendor/web", nullptr, "ids join subfolders with '-'"},
+    };
+    for (const auto& row : cases) {
+        const auto expected = row.name ? std::optional(QString::fromUtf16(row.name)) : std::nullopt;
+        EXPECT_EQ(listedName(QString::fromUtf16(row.bundleId)), expected) << row.why;
+    }
+}
+
+// A link back up would repeat the tree under ever longer ids. GIO's own scan does not stop
+// there, so the tree lies where GIO never looks: it read XDG_DATA_HOME before this test.
+TEST_F(AppCatalogTest, ALinkBackToAParentFolderEndsTheDescent) {
+    writeDesktopFile(u"looping/applications/sub/app.desktop", u"Name=In The Loop\n"_s);
+    makeLink(u"looping/applications/sub/back", path(u"looping/applications"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(u"looping")));
+
+    QStringList fromTheLoop;
+    for (const AppInfo& app : AppCatalog::installedApps()) {
+        if (app.name == u"In The Loop") {
+            fromTheLoop.append(app.bundleId);
+        }
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(u"data-home")));
+    EXPECT_EQ(fromTheLoop, QStringList{u"sub-app"_s});
+}
+
+// An XDG_DATA_HOME that is unset, empty or relative is invalid, and $HOME/.local/share is used.
+TEST_F(AppCatalogTest, TheUsersFolderDefaultsToTheLocalShareFolderOfHome) {
+    const QString savedCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path(u"")));  // so that "data-home" names a real folder
+    const struct {
+        const char* label;
+        std::optional<QByteArray> value;
+        const char16_t* found;  // the user's application that is listed; the other is not
+    } cases[] = {
+        {"absolute", QFile::encodeName(path(u"data-home")), u"home-only"},
+        {"unset", std::nullopt, u"home-default"},
+        {"empty", QByteArray(), u"home-default"},
+        {"relative", QByteArrayLiteral("data-home"), u"home-default"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        if (row.value) {
+            qputenv("XDG_DATA_HOME", *row.value);
+        } else {
+            qunsetenv("XDG_DATA_HOME");
+        }
+        const QString found = QString::fromUtf16(row.found);
+        const QString other = found == u"home-only" ? u"home-default"_s : u"home-only"_s;
+        EXPECT_TRUE(listedName(found).has_value()) << found.toStdString();
+        EXPECT_FALSE(listedName(other).has_value()) << other.toStdString();
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(u"data-home")));
+    ASSERT_TRUE(QDir::setCurrent(savedCurrent));
 }
 
 TEST_F(AppCatalogTest, NamesFollowTheLanguageOfTheMomentAndFallBackToTheUntranslatedName) {

@@ -203,6 +203,58 @@ TEST_F(FileCatalogTest, AHomeReachedThroughALinkConfinesToItsTarget) {
     EXPECT_EQ(FileCatalog::rootEntries().value(0).path, scratchPath(u"homeLink"));
 }
 
+struct HomeCase {
+    const char* label;
+    const char16_t* home;  // HOME; <scratch> stands for the scratch folder
+    bool confines;         // false: nothing lies inside, nothing is offered
+};
+
+// A home whose canonical form is "/" would hold every path of the machine.
+TEST_F(FileCatalogTest, AHomeThatIsTheRootFolderConfinesNothing) {
+    makeFile(u"home/notes.txt");
+    makeFolder(u"home/Documents");
+    makeFile(u"outside.txt");
+    makeLink(u"rootLink", QStringLiteral("/"));
+    makeLink(u"climbsToRoot", QStringLiteral("../../../../../../../../../../../../.."));
+    makeLink(u"loopA", QStringLiteral("loopB"));
+    makeLink(u"loopB", QStringLiteral("loopA"));
+    const HomeCase cases[] = {
+        {"a normal folder", u"<scratch>/home", true},
+        {"the root folder", u"/", false},
+        {"the root folder spelt with two slashes", u"//", false},
+        {"empty, which Qt takes for the root folder", u"", false},
+        {"a link to the root folder", u"<scratch>/rootLink", false},
+        {"a link climbing to the root folder", u"<scratch>/climbsToRoot", false},
+        {"a link loop, which resolves to nothing", u"<scratch>/loopA", false},
+    };
+    const QString canon = canonical(scratchPath(u"home"));
+    const QString inside = scratchPath(u"home/notes.txt");
+    for (const HomeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString home = QString::fromUtf16(c.home).replace(u"<scratch>"_s, scratch.path());
+        qputenv("HOME", QFile::encodeName(home));
+
+        const auto expected = [&](const QString& value) {
+            return c.confines ? std::optional(value) : std::nullopt;
+        };
+        EXPECT_EQ(FileCatalog::resolveInsideHome(QDir::homePath()), expected(canon));
+        EXPECT_EQ(FileCatalog::resolveInsideHome(inside), expected(canon + u"/notes.txt"_s));
+        EXPECT_EQ(FileCatalog::resolveInsideHome(scratchPath(u"outside.txt")), std::nullopt);
+        EXPECT_EQ(FileCatalog::resolveInsideHome(u"/"_s), std::nullopt);
+        const Listing homeListing =
+            c.confines ? Listing({folder(QStringLiteral("Documents"), canon + u"/Documents"_s),
+                                  file(QStringLiteral("notes.txt"), canon + u"/notes.txt"_s)})
+                       : std::nullopt;
+        EXPECT_EQ(FileCatalog::list(QDir::homePath()), homeListing);
+        EXPECT_EQ(FileCatalog::list(scratch.path()), std::nullopt);
+        const QList<FileEntry> startingFolders =
+            c.confines ? QList<FileEntry>({folder(QStringLiteral("ホーム"), home),
+                                           folder(QStringLiteral("書類"), home + u"/Documents"_s)})
+                       : QList<FileEntry>();
+        EXPECT_EQ(FileCatalog::rootEntries(), startingFolders);
+    }
+}
+
 // --- listing ---
 
 TEST_F(FileCatalogTest, ListsFoldersFirstThenNamesIgnoringCaseWithCanonicalPaths) {
