@@ -3,9 +3,11 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "protocol/SymmetricKey.h"
 
@@ -18,6 +20,13 @@ struct Client {
     explicit Client(QTcpSocket* socket) : connection(socket) {}
 
     const QPointer<QTcpSocket> connection;
+    // Where the connection comes from (an IPv4 address as such, not IPv4-mapped) and when it
+    // arrived, for choosing which stranger to close when there are too many.
+    QHostAddress peer;
+    quint64 arrival = 0;
+    // Closes the connection when it has not said "hello", or not authenticated, in time;
+    // stopped once it is authorized. A child of the socket.
+    QPointer<QTimer> deadline;
     QByteArray buffer;  // received bytes not yet decoded
     std::optional<QString> deviceID;
     std::optional<QString> deviceName;

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model/ControlCharacters.h"
+
 namespace kova::EventLog {
 
 namespace {
@@ -40,7 +42,7 @@ QString path() {
 
 void append(const QString& text) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    const QByteArray entry = (stamp + u' ' + text + u'\n').toUtf8();
+    const QByteArray entry = (stamp + u' ' + escapedControlCharacters(text) + u'\n').toUtf8();
     const QByteArray file = QFile::encodeName(path());
     // Plain open, write, close: one entry costs three system calls. The folder is looked at
     // only when the file cannot be opened.

@@ -19,6 +19,19 @@ struct FileTransfer {
     static constexpr qint64 sizeLimit =
         209'715'200;  // 200 MiB; a file of exactly this size is sent
 
+    // A file opened for sending, or why it is not sent.
+    struct Opened {
+        enum class Refusal { none, unreadable, notRegular, tooLarge };
+        Refusal refusal = Refusal::unreadable;
+        int descriptor = -1;  // open, and blocking, when nothing is refused; the caller closes it
+        qint64 size = 0;
+    };
+    // Opens `path` without following a link and without waiting (a FIFO or a device would
+    // block the opening thread), then judges what was opened, through its descriptor: only a
+    // regular file within the size limit is sent. A look at the path beforehand could be
+    // answered by one file and the open by another swapped in meanwhile.
+    static Opened open(const QByteArray& path);
+
     FileTransfer(int descriptor, QString path, qint64 total, std::weak_ptr<Client> client);
     ~FileTransfer();
     FileTransfer(const FileTransfer&) = delete;

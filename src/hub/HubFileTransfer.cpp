@@ -2,9 +2,6 @@
 // one chunk in flight at a time. Reading runs on the thread pool; each chunk is sealed and
 // sent on the main thread, and the next read starts only when the previous chunk has left for
 // the network, so a transfer holds about one chunk in memory.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
@@ -37,28 +34,22 @@ void HubListener::startFileTransfer(const QString& path, Client& client) {
         send(HubMessage::error(localized("このファイルは転送できません")), client);
         return;
     }
-    const QByteArray native = QFile::encodeName(*resolved);
-    struct stat attributes {};
-    if (::lstat(native.constData(), &attributes) != 0) {
-        send(HubMessage::error(localized("ファイルを読めません")), client);
-        return;
+    const auto opened = FileTransfer::open(QFile::encodeName(*resolved));
+    switch (opened.refusal) {
+        case FileTransfer::Opened::Refusal::none:
+            readNextChunk(std::make_shared<FileTransfer>(opened.descriptor, *resolved, opened.size,
+                                                         clientFor(client.connection)));
+            return;
+        case FileTransfer::Opened::Refusal::unreadable:
+            send(HubMessage::error(localized("ファイルを読めません")), client);
+            return;
+        case FileTransfer::Opened::Refusal::notRegular:
+            send(HubMessage::error(localized("このファイルは転送できません")), client);
+            return;
+        case FileTransfer::Opened::Refusal::tooLarge:
+            send(HubMessage::error(localized("200 MB を超えるファイルは転送できません")), client);
+            return;
     }
-    if (!S_ISREG(attributes.st_mode)) {
-        send(HubMessage::error(localized("このファイルは転送できません")), client);
-        return;
-    }
-    if (attributes.st_size > FileTransfer::sizeLimit) {
-        send(HubMessage::error(localized("200 MB を超えるファイルは転送できません")), client);
-        return;
-    }
-    // O_NOFOLLOW: a link swapped in since the check is not followed out of the home folder.
-    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0) {
-        send(HubMessage::error(localized("ファイルを読めません")), client);
-        return;
-    }
-    readNextChunk(std::make_shared<FileTransfer>(descriptor, *resolved, attributes.st_size,
-                                                 clientFor(client.connection)));
 }
 
 void HubListener::readNextChunk(const std::shared_ptr<FileTransfer>& transfer) {

@@ -16,11 +16,14 @@ namespace {
 const char* const codeMismatch = "ペアリングコードが一致しません";
 // The token could not be kept: pairing now would hand out a token that fails next time.
 const char* const tokenNotStored = "ペアリング情報を保存できませんでした";
+// %1: what the credential store said, in one line.
+const char* const forgetFailed = "ペアリング情報を消去できませんでした: %1";
 
 }  // namespace
 
 std::optional<QByteArray> HubListener::storedToken(const std::optional<QString>& deviceID) const {
-    if (!deviceID) {
+    // A forgotten phone stays forgotten even when the store could not let go of its token.
+    if (!deviceID || m_forgottenDeviceIDs.contains(*deviceID)) {
         return std::nullopt;
     }
     const auto tokens = m_services.pairedDevices->readTokens();
@@ -33,6 +36,10 @@ std::optional<QByteArray> HubListener::storedToken(const std::optional<QString>&
 void HubListener::handleHello(const HubMessage& message, Client& client) {
     client.deviceID = message.deviceID;
     client.deviceName = message.deviceName;
+    // The clock runs from the first "hello": saying it again does not buy a stranger more time.
+    if (!client.helloReceived && !client.authorized) {
+        startDeadline(clientFor(client.connection), m_services.authenticationTimeout);
+    }
     client.helloReceived = true;
     if (const auto token = storedToken(client.deviceID)) {
         client.sessionKey = HubCrypto::deriveSessionKey(*token);
@@ -53,7 +60,7 @@ void HubListener::handleAuth(const HubMessage& message, Client& client) {
         send(HubMessage::make(HubMessageKind::pairRequired), client);
         return;
     }
-    client.authorized = true;
+    authorize(client);
     client.pendingNonce.reset();
     send(HubMessage::make(HubMessageKind::authOK), client);
     updateConnectedNames();
@@ -82,19 +89,23 @@ void HubListener::completePairing(const QString& deviceID, const std::optional<Q
         send(HubMessage::error(QString::fromUtf8(tokenNotStored)), client);
         return;
     }
+    // Tokens a failed "forget all" left behind go with the next table that can be written.
+    dropForgotten(*tokens);
     tokens->insert(deviceID, QString::fromLatin1(token.toBase64()));
     if (!m_services.pairedDevices->writeTokens(*tokens)) {
         send(HubMessage::error(QString::fromUtf8(tokenNotStored)), client);
         return;
     }
+    m_forgottenDeviceIDs.erase(deviceID);
     auto names = m_services.pairedDevices->readNames();
+    dropForgotten(names);
     names.insert(deviceID, deviceName.value_or(QStringLiteral("iPhone")));
     (void)m_services.pairedDevices->writeNames(names);
     refreshPairedNames();
 
     client.deviceID = deviceID;
     client.deviceName = deviceName;
-    client.authorized = true;
+    authorize(client);
     setPairingCode(makePairingCode());
     // Still sealed with the pairing key of the code the phone typed.
     send(HubMessage::paired(token), client);
@@ -110,8 +121,14 @@ void HubListener::regeneratePairingCode() {
 }
 
 HubListener::ForgetOutcome HubListener::forgetAllPairings() {
-    (void)m_services.pairedDevices->writeTokens({});
-    (void)m_services.pairedDevices->writeNames({});
+    // Refused from now on in any case: a store that says it wiped the table may still hand
+    // out the old tokens.
+    const std::set<QString> forgotten = knownDeviceIDs();
+    m_forgottenDeviceIDs.insert(forgotten.begin(), forgotten.end());
+    const QString problem = wipeTokens();
+    if (problem.isEmpty()) {
+        (void)m_services.pairedDevices->writeNames({});
+    }
     refreshPairedNames();
     const auto clients = m_clients;
     for (const auto& [socket, client] : clients) {
@@ -119,7 +136,51 @@ HubListener::ForgetOutcome HubListener::forgetAllPairings() {
     }
     m_clients.clear();
     regeneratePairingCode();
-    return ForgetOutcome{true, {}};
+    return ForgetOutcome{problem.isEmpty(), problem};
+}
+
+// Empty once the store holds an empty table, read back to be sure; otherwise why not.
+QString HubListener::wipeTokens() {
+    const QString failed = QString::fromUtf8(forgetFailed);
+    PairedDevices& devices = *m_services.pairedDevices;
+    if (!devices.clearTokens()) {
+        return failed.arg(devices.tokenStoreProblem());
+    }
+    const auto remaining = devices.readTokens();
+    if (!remaining) {
+        const QString said = devices.tokenStoreProblem();
+        return failed.arg(devices.tokenStoreDescription() +
+                          QStringLiteral(": the table could not be read back") +
+                          (said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said)));
+    }
+    if (!remaining->isEmpty()) {
+        return failed.arg(QStringLiteral("%1 reported the table as written, but it still holds %2")
+                              .arg(devices.tokenStoreDescription())
+                              .arg(remaining->size()));
+    }
+    return {};
+}
+
+// Every phone the tables or the connections know of.
+std::set<QString> HubListener::knownDeviceIDs() const {
+    std::set<QString> ids;
+    if (const auto tokens = m_services.pairedDevices->readTokens()) {
+        ids.insert(tokens->keyBegin(), tokens->keyEnd());
+    }
+    const auto names = m_services.pairedDevices->readNames();
+    ids.insert(names.keyBegin(), names.keyEnd());
+    for (const auto& [socket, client] : m_clients) {
+        if (client->authorized && client->deviceID) {
+            ids.insert(*client->deviceID);
+        }
+    }
+    return ids;
+}
+
+void HubListener::dropForgotten(QMap<QString, QString>& table) const {
+    for (const QString& id : m_forgottenDeviceIDs) {
+        table.remove(id);
+    }
 }
 
 }  // namespace kova

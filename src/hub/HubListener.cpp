@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
 #include "hub/CodePointOrder.h"
@@ -12,6 +13,19 @@
 #include "scripts/ScriptScheduler.h"
 
 namespace kova {
+
+namespace {
+
+// IPv4 phones reach a dual-stack listener as IPv4-mapped IPv6 addresses; plain IPv4 compares
+// equal whichever way a connection came.
+QHostAddress remoteAddress(const QTcpSocket& socket) {
+    const QHostAddress address = socket.peerAddress();
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4) : address;
+}
+
+}  // namespace
 
 HubListener::HubListener(HubServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {
@@ -36,8 +50,12 @@ void HubListener::start() {
         return;
     }
     auto* server = new QTcpServer(this);
+    // Room for a burst of connections while the main thread is busy: a full queue drops the
+    // next phone's first packet, which costs it a second or more.
+    server->setListenBacklogSize(listenBacklog);
     connect(server, &QTcpServer::newConnection, this, &HubListener::accept);
-    // A failed accept leaves the listener as it is; only failing to listen stops the service.
+    connect(server, &QTcpServer::acceptError, this, &HubListener::acceptFailed);
+    // Only failing to listen stops the service; a failed accept is tried again.
     if (!server->listen(m_services.address, m_services.port)) {
         m_listenError = server->errorString();
         delete server;
@@ -59,7 +77,15 @@ quint16 HubListener::port() const {
 void HubListener::accept() {
     while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
         auto client = std::make_shared<Client>(socket);
+        client->peer = remoteAddress(*socket);
+        client->arrival = ++m_arrivals;
+        if (!makeRoomFor(client->peer)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_clients.emplace(socket, client);
+        startDeadline(client, m_services.helloTimeout);
         // Qt buffers at most one read's worth: the phone waits while a large frame is handled.
         socket->setReadBufferSize(maxReadSize);
         connect(socket, &QTcpSocket::readyRead, this,
@@ -71,6 +97,16 @@ void HubListener::accept() {
             }
         });
     }
+}
+
+// Qt stops accepting after an error other than a passing one (no descriptor left, for one),
+// and would never accept a phone again; by then closed connections may have freed some.
+void HubListener::acceptFailed() {
+    QTimer::singleShot(acceptRetryDelay, this, [this] {
+        if (m_listener) {
+            m_listener->resumeAccepting();
+        }
+    });
 }
 
 HubListener::ClientPtr HubListener::clientFor(QTcpSocket* socket) const {
@@ -187,6 +223,9 @@ void HubListener::cancel(const ClientPtr& client) {
         return;
     }
     client->cancelled = true;
+    if (client->deadline) {
+        client->deadline->stop();
+    }
     if (QTcpSocket* socket = client->connection) {
         m_clients.erase(socket);
         socket->disconnect(this);

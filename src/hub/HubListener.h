@@ -4,15 +4,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include "hub/Client.h"
+#include "hub/ConnectionLimits.h"
 #include "model/ProfileDocument.h"
 #include "protocol/AppearanceSettings.h"
 #include "protocol/HubMessage.h"
@@ -44,6 +47,10 @@ struct HubServices {
     quint16 port = 0;                             // 0: a free port chosen by the system
     // How long a new phone's pairing waits for the user's answer before it is refused.
     std::chrono::milliseconds consentTimeout = std::chrono::seconds(60);
+    // How long a new connection may go without "hello", and then without authenticating,
+    // before it is closed (ConnectionLimits); shorter in tests.
+    std::chrono::milliseconds helloTimeout = ConnectionLimits::helloTimeout;
+    std::chrono::milliseconds authenticationTimeout = ConnectionLimits::authenticationTimeout;
     // For this long after init() a correct code pairs without asking (for a machine with
     // nobody at it); zero: always ask.
     std::chrono::milliseconds pairingWindow{0};
@@ -86,6 +93,13 @@ class HubListener : public QObject {
     // 2,000,000-byte frame. A larger announcement ends the connection at once, like one above
     // the frame limit.
     static constexpr qint64 unauthorizedPayloadLimit = 16'384;
+    // Connections that have not authenticated yet, kept at most (see ConnectionLimits).
+    static constexpr int maxUnauthenticatedConnections = ConnectionLimits::unauthenticatedInAll;
+    static constexpr int maxUnauthenticatedPerAddress = ConnectionLimits::unauthenticatedPerAddress;
+    // Connections the system holds for the listener until it accepts them (Qt's default: 50).
+    static constexpr int listenBacklog = 256;
+    // A failed accept (no descriptor left) pauses the listener; it tries again after this.
+    static constexpr std::chrono::milliseconds acceptRetryDelay{100};
 
     explicit HubListener(HubServices services, QObject* parent = nullptr);
     ~HubListener() override;
@@ -111,13 +125,17 @@ class HubListener : public QObject {
 
     // A fresh code; phones in the middle of pairing must use the new one.
     void regeneratePairingCode();
-    // What forgetting all pairings came to. When the token table could not be wiped nothing
-    // is forgotten: the names stay, and `problem` says why, for the user.
+    // What forgetting all pairings came to. When the token table could not be wiped (the
+    // store refused, or reading it back did not show an empty table) the names stay, and
+    // `problem` says why in one line for the user; the connections still end, and the phones
+    // that were to be forgotten are refused until the companion quits, whatever the store
+    // still holds.
     struct ForgetOutcome {
         bool forgotten = false;
         QString problem;
     };
-    // Forgets every paired phone and ends every connection.
+    // Forgets every paired phone and ends every connection. Their old tokens never
+    // authenticate again.
     ForgetOutcome forgetAllPairings();
 
     // A phone that typed the right code waits for the user's consent; one at a time.
@@ -163,6 +181,7 @@ class HubListener : public QObject {
 
     // Connections.
     void accept();
+    void acceptFailed();
     void queueReceive(const ClientPtr& client);
     void receive(const ClientPtr& client);
     void runFrameLoop(const ClientPtr& client);
@@ -177,6 +196,14 @@ class HubListener : public QObject {
     bool sendFrame(const HubMessage& message, Client& client);
     void broadcast(const HubMessage& message);
     void updateConnectedNames();
+
+    // Limits on strangers (HubConnectionLimits.cpp).
+    bool makeRoomFor(const QHostAddress& address);
+    ClientPtr strangerToClose(const QHostAddress& address) const;
+    int unauthenticatedConnections(const QHostAddress* from) const;
+    bool awaitsConsent(const ClientPtr& client) const;
+    void startDeadline(const ClientPtr& client, std::chrono::milliseconds duration);
+    void authorize(Client& client);
 
     // Dispatch (HubDispatch.cpp).
     void handle(const HubMessage& message, Client& client);
@@ -219,6 +246,9 @@ class HubListener : public QObject {
     std::optional<QByteArray> storedToken(const std::optional<QString>& deviceID) const;
     void completePairing(const QString& deviceID, const std::optional<QString>& deviceName,
                          Client& client);
+    QString wipeTokens();
+    std::set<QString> knownDeviceIDs() const;
+    void dropForgotten(QMap<QString, QString>& table) const;
 
     // Consent (HubPairingConsent.cpp).
     struct PendingPairing {
@@ -257,6 +287,10 @@ class HubListener : public QObject {
     QDeadlineTimer m_pairingWindowEnd;
     QPointer<QTcpServer> m_listener;
     std::map<QTcpSocket*, ClientPtr> m_clients;
+    quint64 m_arrivals = 0;
+    // Phones forgotten during this run: refused whatever the token store still says, until
+    // they pair again.
+    std::set<QString> m_forgottenDeviceIDs;
 };
 
 // Observers hear of a property only when its value really changes.

@@ -62,43 +62,96 @@ QVariantMap tableToVariant(const PairedDevices::Table& table) {
     return map;
 }
 
+// The store's table with the phones of the old ones: the previous store's tokens replace the
+// store's, the defaults' fill in only phones the store lacks (see migrate()).
+PairedDevices::Table merged(PairedDevices::Table table,
+                            const std::optional<PairedDevices::Table>& fromPrevious,
+                            const std::optional<PairedDevices::Table>& fromSettings) {
+    if (fromSettings) {
+        for (auto it = fromSettings->cbegin(); it != fromSettings->cend(); ++it) {
+            if (!table.contains(it.key())) {
+                table.insert(it.key(), it.value());
+            }
+        }
+    }
+    if (fromPrevious) {
+        table.insert(*fromPrevious);
+    }
+    return table;
+}
+
 }  // namespace
 
 PairedDevices::PairedDevices(CredentialStore& tokenStore, QSettings& settings,
                              CredentialStore* previousStore)
     : m_tokenStore(tokenStore), m_settings(settings), m_previousStore(previousStore) {}
 
+// Who wins for a phone in both tables: the previous store's token. That store is written only
+// in a session where no credential service answered, and a phone pairs there only because the
+// table in use then did not hold its token — so the phone holds the previous store's token,
+// and the credential store's is the older one. (A previous table from before the credential
+// store held the phone is merged and removed at the first start that reaches the store; it
+// lingers only when its removal failed.) Both tokens were handed to that same device id by
+// this companion, so neither choice lets anyone new in, and keeping the phone's own token keeps
+// it working. The user defaults hold only the table of an installation older than the
+// credential store, so there the store's token is the newer one.
 void PairedDevices::migrate() {
-    if (m_tokenStore.read(tokensItem).status != CredentialStore::ReadStatus::notFound) {
-        return;  // a table is there, or the store cannot tell: nothing to move
+    const auto stored = m_tokenStore.read(tokensItem);
+    if (stored.status == CredentialStore::ReadStatus::failed) {
+        return;  // the store cannot tell what it holds: leave every copy as it is
     }
-    if (m_previousStore != nullptr && migrateFrom(*m_previousStore)) {
+    const Table current =
+        stored.status == CredentialStore::ReadStatus::found ? tableFromJson(stored.value) : Table{};
+    const auto fromPrevious = previousTable();
+    const auto fromSettings = settingsTable();
+    const Table table = merged(current, fromPrevious, fromSettings);
+    if (table != current && !writeTokens(table)) {
         return;
     }
-    migrateFromSettings();
-}
-
-bool PairedDevices::migrateFrom(CredentialStore& store) {
-    const auto previous = store.read(tokensItem);
-    if (previous.status != CredentialStore::ReadStatus::found ||
-        !m_tokenStore.write(tokensItem, previous.value)) {
-        return false;
+    // Read back, so that an old copy goes only once the store really holds what it held.
+    if (const auto now = readTokens()) {
+        removeMigrated(*now, fromPrevious, fromSettings);
     }
-    (void)store.remove(tokensItem);
-    return true;
 }
 
-bool PairedDevices::migrateFromSettings() {
+// The previous store's table; nothing when there is none or it cannot be read.
+std::optional<PairedDevices::Table> PairedDevices::previousTable() const {
+    if (m_previousStore == nullptr) {
+        return std::nullopt;
+    }
+    const auto previous = m_previousStore->read(tokensItem);
+    if (previous.status != CredentialStore::ReadStatus::found) {
+        return std::nullopt;
+    }
+    return tableFromJson(previous.value);
+}
+
+// The user defaults' table; nothing when there is none. One that is not a table of text
+// holds no phone.
+std::optional<PairedDevices::Table> PairedDevices::settingsTable() const {
     if (!m_settings.contains(tokensItem)) {
-        return false;
+        return std::nullopt;
     }
-    const auto table = tableFromVariant(m_settings.value(tokensItem));
-    if (!writeTokens(table.value_or(Table{}))) {
-        return false;
+    return tableFromVariant(m_settings.value(tokensItem)).value_or(Table{});
+}
+
+void PairedDevices::removeMigrated(const Table& stored, const std::optional<Table>& fromPrevious,
+                                   const std::optional<Table>& fromSettings) {
+    const auto holdsEvery = [&stored](const Table& old, bool sameToken) {
+        for (auto it = old.cbegin(); it != old.cend(); ++it) {
+            if (!stored.contains(it.key()) || (sameToken && stored.value(it.key()) != it.value())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (fromPrevious && holdsEvery(*fromPrevious, true)) {
+        (void)m_previousStore->remove(tokensItem);
     }
-    m_settings.remove(tokensItem);
-    m_settings.sync();
-    return true;
+    if (fromSettings && holdsEvery(*fromSettings, false)) {
+        m_settings.remove(tokensItem);
+        m_settings.sync();
+    }
 }
 
 std::optional<PairedDevices::Table> PairedDevices::readTokens() const {
@@ -116,6 +169,34 @@ std::optional<PairedDevices::Table> PairedDevices::readTokens() const {
 
 bool PairedDevices::writeTokens(const Table& tokens) {
     return m_tokenStore.write(tokensItem, tableToJson(tokens));
+}
+
+bool PairedDevices::clearTokens() {
+    const auto refused = [this](const CredentialStore& store) {
+        const QString said = store.lastProblem();
+        m_problem = store.description() + QStringLiteral(": ") +
+                    (said.isEmpty() ? QStringLiteral("the write failed") : said);
+        return false;
+    };
+    m_problem.clear();
+    if (!writeTokens({})) {
+        return refused(m_tokenStore);
+    }
+    if (m_previousStore != nullptr && !m_previousStore->remove(tokensItem)) {
+        return refused(*m_previousStore);
+    }
+    if (m_settings.contains(tokensItem)) {
+        m_settings.remove(tokensItem);
+        m_settings.sync();
+    }
+    return true;
+}
+
+QString PairedDevices::tokenStoreProblem() const {
+    if (!m_problem.isEmpty()) {
+        return m_problem;
+    }
+    return m_tokenStore.lastProblem();
 }
 
 PairedDevices::Table PairedDevices::readNames() const {

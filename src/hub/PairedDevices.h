@@ -25,10 +25,13 @@ class PairedDevices {
     PairedDevices(CredentialStore& tokenStore, QSettings& settings,
                   CredentialStore* previousStore = nullptr);
 
-    // Once at start: when the credential store holds no token table but an earlier
-    // installation left one in the user defaults (or in the previous store), it is moved
-    // into the credential store, so phones paired before keep working. The old copy is
-    // removed only after the new one is written.
+    // Once at start: the phones an earlier session kept elsewhere — in the previous store
+    // (a session without a credential service) or in the user defaults (an earlier
+    // installation) — are merged into the credential store's table, so that every phone paired
+    // before keeps working. A phone the store lacks is added; for a phone in both, the previous
+    // store's token replaces the store's and the defaults' gives way to it. An old copy is
+    // removed only once the store holds every phone in it. When the store cannot be read,
+    // nothing is touched.
     void migrate();
 
     // The token table as stored now; nothing when the store did not answer, so that a caller
@@ -37,6 +40,12 @@ class PairedDevices {
     std::optional<Table> readTokens() const;
     // All or nothing: when it returns false the stored table is the previous one.
     [[nodiscard]] bool writeTokens(const Table& tokens);
+    // Stores an empty table and removes every old copy that migrate() would bring back at
+    // the next start. False, with tokenStoreProblem() saying why, when a store refused.
+    [[nodiscard]] bool clearTokens();
+    // Why the last clearTokens() failed, else what the credential store said of its last call
+    // (empty when it said nothing); one line, for the user.
+    QString tokenStoreProblem() const;
 
     // Empty when nothing is stored or the stored value is not a map of text to text.
     Table readNames() const;
@@ -45,12 +54,15 @@ class PairedDevices {
     QString tokenStoreDescription() const { return m_tokenStore.description(); }
 
   private:
-    bool migrateFrom(CredentialStore& store);
-    bool migrateFromSettings();
+    std::optional<Table> previousTable() const;
+    std::optional<Table> settingsTable() const;
+    void removeMigrated(const Table& stored, const std::optional<Table>& fromPrevious,
+                        const std::optional<Table>& fromSettings);
 
     CredentialStore& m_tokenStore;
     QSettings& m_settings;
     CredentialStore* m_previousStore;
+    QString m_problem;
 };
 
 }  // namespace kova

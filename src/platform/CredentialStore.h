@@ -29,6 +29,11 @@ class CredentialStore {
     // Removing an item that is not there succeeds.
     [[nodiscard]] virtual bool remove(const QString& key) = 0;
 
+    // Why the last call failed, in one line for the user and without any secret (for example
+    // "no Secret Service answered within 3 s"); empty after a success or when the store cannot
+    // tell.
+    virtual QString lastProblem() const { return {}; }
+
     // For the user, saying where the secrets are kept, for example "Secret Service
     // (gnome-keyring)" or "file ~/.local/share/KOVAHubCompanion/credentials (mode 0600)".
     virtual QString description() const = 0;

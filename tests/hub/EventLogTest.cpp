@@ -68,5 +68,39 @@ TEST_F(EventLogTest, UnwritableLocationLosesTheEntryQuietly) {
     EXPECT_FALSE(QFileInfo::exists(EventLog::path()));
 }
 
+// A phone's text (a label, a "keys" text, a script or device name) is part of a line, never
+// the start of another: what the log holds reads back as exactly one entry per event.
+TEST_F(EventLogTest, HostileTextsStayOnTheirOwnLine) {
+    const struct {
+        QString text;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("typeText a\n2025-01-31T09:15:02Z execute keystroke cmd+q → ok"),
+         QStringLiteral("typeText a\\n2025-01-31T09:15:02Z execute keystroke cmd+q → ok")},
+        {QStringLiteral("keys one\ntwo"), QStringLiteral("keys one\\ntwo")},
+        {QStringLiteral("keys one\r\ntwo"), QStringLiteral("keys one\\r\\ntwo")},
+        {QStringLiteral("label \x1b[2J\x1b[31mred"),
+         QStringLiteral("label \\u{1B}[2J\\u{1B}[31mred")},
+        {QStringLiteral("name\ttab"), QStringLiteral("name\\ttab")},
+        {QString::fromUtf8("script \u2028 and \u2029"),
+         QStringLiteral("script \\u{2028} and \\u{2029}")},
+        {QString::fromUtf8("next line \xc2\x85 delete \x7f"),
+         QStringLiteral("next line \\u{85} delete \\u{7F}")},
+        {QString(QChar(u'\0')) + QStringLiteral("nul"), QStringLiteral("\\u{0}nul")},
+        {QStringLiteral("a\\nb (a backslash, then n)"),
+         QStringLiteral("a\\\\nb (a backslash, then n)")},
+        {QString::fromUtf8("Aya の iPhone 📱"), QString::fromUtf8("Aya の iPhone 📱")},
+    };
+    for (const auto& c : cases) {
+        EventLog::append(c.text);
+    }
+    const QStringList all = lines();
+    ASSERT_EQ(static_cast<size_t>(all.size()), std::size(cases) + 1);  // the last one ends too
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString& line = all[static_cast<qsizetype>(i)];
+        EXPECT_EQ(line.mid(line.indexOf(u' ') + 1), cases[i].written) << line.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace kova

@@ -145,8 +145,11 @@ TEST_P(HubAuthorization, EveryKindGetsItsOwnTreatmentAndNothingRuns) {
         expectMessage(phone, HubMessageKind::pong);
     }
     runEventLoopFor(300ms);
+    // More than eight strangers from one address: the oldest have been closed by now. Open or
+    // closed, none of them hears anything more.
     for (const auto& phone : phones) {
-        EXPECT_EQ(phone->receive(0ms).status, Status::timedOut);
+        const auto status = phone->receive(0ms).status;
+        EXPECT_TRUE(status == Status::timedOut || status == Status::closed);
     }
     EXPECT_TRUE(keyboard.events.isEmpty());
     EXPECT_TRUE(workspace.launched.isEmpty());

@@ -1,9 +1,14 @@
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <QDir>
 #include <QRandomGenerator>
 
 #include "HubHomeFixture.h"
+#include "hub/FileTransfer.h"
 
 namespace kova {
 namespace {
@@ -152,6 +157,68 @@ TEST_F(HubFileTransfer, PhoneLeavingMidTransferClosesTheFile) {
     EXPECT_TRUE(isOpenHere(path));
     phone->close();
     EXPECT_TRUE(waitUntil([&] { return !isOpenHere(path); }, 10s));
+}
+
+// A FIFO at the path (swapped in after any earlier look, say) is refused by what was opened,
+// and opening it does not wait for a writer that never comes.
+TEST_F(HubFileTransfer, FifoIsRefusedWithoutBlocking) {
+    const QString fifo = home + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    auto opening = std::make_shared<std::promise<FileTransfer::Opened>>();
+    auto opened = opening->get_future();
+    std::thread([opening, path = QFile::encodeName(fifo)] {
+        opening->set_value(FileTransfer::open(path));
+    }).detach();
+    if (opened.wait_for(5s) != std::future_status::ready) {
+        // Lets the blocked open finish, so the thread ends with the test.
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << "opening a FIFO blocked";
+        opened.wait();
+        ::close(writer);
+        return;
+    }
+    const auto result = opened.get();
+    EXPECT_EQ(result.refusal, FileTransfer::Opened::Refusal::notRegular);
+    EXPECT_EQ(result.descriptor, -1);
+
+    request(fifo);
+    EXPECT_EQ(expectMessage(*phone, HubMessageKind::error).message,
+              QStringLiteral("このファイルは転送できません"));
+}
+
+TEST_F(HubFileTransfer, OpeningJudgesWhatWasOpened) {
+    const QString link = home + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(makeFile(QStringLiteral("target"), 10), link));
+    const QString big = home + QStringLiteral("/big.bin");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(FileTransfer::sizeLimit + 1));  // sparse
+    }
+    using Refusal = FileTransfer::Opened::Refusal;
+    const struct {
+        QString path;
+        Refusal refusal;
+    } cases[] = {
+        {makeFile(QStringLiteral("plain"), 1000), Refusal::none},
+        {home + QStringLiteral("/folder"), Refusal::notRegular},
+        {link, Refusal::notRegular},
+        {home + QStringLiteral("/missing"), Refusal::unreadable},
+        {big, Refusal::tooLarge},
+    };
+    for (const auto& c : cases) {
+        const auto opened = FileTransfer::open(QFile::encodeName(c.path));
+        EXPECT_EQ(opened.refusal, c.refusal) << c.path.toStdString();
+        if (opened.refusal == Refusal::none) {
+            EXPECT_EQ(opened.size, 1000);
+            EXPECT_EQ(::fcntl(opened.descriptor, F_GETFL) & O_NONBLOCK, 0);
+            EXPECT_NE(::fcntl(opened.descriptor, F_GETFD) & FD_CLOEXEC, 0);
+            ::close(opened.descriptor);
+        } else {
+            EXPECT_EQ(opened.descriptor, -1) << c.path.toStdString();
+        }
+    }
 }
 
 }  // namespace

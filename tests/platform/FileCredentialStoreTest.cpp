@@ -137,6 +137,7 @@ TEST_F(FileCredentialStoreTest, UnreadableContentFailsAndIsNeverOverwritten) {
         EXPECT_EQ(store.read(QStringLiteral("hub.pairedTokens")).status, Status::failed);
         EXPECT_FALSE(store.write(QStringLiteral("hub.pairedTokens"), QByteArray("new")));
         EXPECT_FALSE(store.remove(QStringLiteral("hub.pairedTokens")));
+        EXPECT_TRUE(store.lastProblem().contains(filePath())) << store.lastProblem().toStdString();
         EXPECT_EQ(contentsOf(filePath()), broken.contents);
     }
 }
@@ -158,7 +159,10 @@ TEST_F(FileCredentialStoreTest, WriteThatFailsKeepsThePreviousContent) {
         EXPECT_FALSE(store.write(QStringLiteral("hub.pairedTokens"), QByteArray(1 << 20, 'x')));
     }
     EXPECT_EQ(contentsOf(filePath()), before);
+    EXPECT_TRUE(store.lastProblem().startsWith(QStringLiteral("cannot write ") + filePath()))
+        << store.lastProblem().toStdString();
     EXPECT_EQ(store.read(QStringLiteral("hub.pairedTokens")).value, QByteArray("old"));
+    EXPECT_TRUE(store.lastProblem().isEmpty());
     EXPECT_EQ(QDir(directory()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("credentials.json")});  // no half-written file left
 }
@@ -169,6 +173,18 @@ TEST_F(FileCredentialStoreTest, DirectoryInPlaceOfTheFileFails) {
     EXPECT_EQ(store.read(QStringLiteral("hub.pairedTokens")).status, Status::failed);
     EXPECT_FALSE(store.write(QStringLiteral("hub.pairedTokens"), QByteArray("new")));
     EXPECT_TRUE(QFileInfo(filePath()).isDir());
+}
+
+// Nothing secret left: no file at all, rather than an empty table that looks like one.
+TEST_F(FileCredentialStoreTest, RemovingTheLastItemRemovesTheFile) {
+    FileCredentialStore store(directory());
+    ASSERT_TRUE(store.write(QStringLiteral("hub.pairedTokens"), QByteArray("{}")));
+    ASSERT_TRUE(store.write(QStringLiteral("other"), QByteArray("x")));
+    ASSERT_TRUE(store.remove(QStringLiteral("other")));
+    EXPECT_TRUE(QFileInfo::exists(filePath()));
+    ASSERT_TRUE(store.remove(QStringLiteral("hub.pairedTokens")));
+    EXPECT_FALSE(QFileInfo::exists(filePath()));
+    EXPECT_EQ(store.read(QStringLiteral("hub.pairedTokens")).status, Status::notFound);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ FileCredentialStore::FileCredentialStore(const QString& directory)
       m_path(QDir(directory).filePath(QStringLiteral("credentials.json"))) {}
 
 CredentialStore::ReadResult FileCredentialStore::read(const QString& key) {
-    const Table table = load();
+    const Table table = loadNoting();
     if (!table.readable) {
         return {ReadStatus::failed, {}};
     }
@@ -57,13 +57,14 @@ CredentialStore::ReadResult FileCredentialStore::read(const QString& key) {
     auto decoded = QByteArray::fromBase64Encoding(entry.toString().toLatin1(),
                                                   QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
+        fail(QStringLiteral("%1 holds an item that is not Base64").arg(m_path));
         return {ReadStatus::failed, {}};
     }
     return {ReadStatus::found, std::move(decoded.decoded)};
 }
 
 bool FileCredentialStore::write(const QString& key, const QByteArray& value) {
-    Table table = load();
+    Table table = loadNoting();
     if (!table.readable) {
         return false;
     }
@@ -72,7 +73,7 @@ bool FileCredentialStore::write(const QString& key, const QByteArray& value) {
 }
 
 bool FileCredentialStore::remove(const QString& key) {
-    Table table = load();
+    Table table = loadNoting();
     if (!table.readable) {
         return false;
     }
@@ -80,6 +81,10 @@ bool FileCredentialStore::remove(const QString& key) {
         return true;
     }
     table.entries.remove(key);
+    if (table.entries.isEmpty()) {
+        // Nothing secret is left to keep: no file at all says so best.
+        return QFile::remove(m_path) || fail(QStringLiteral("cannot delete %1").arg(m_path));
+    }
     return save(table.entries);
 }
 
@@ -90,38 +95,55 @@ QString FileCredentialStore::description() const {
 FileCredentialStore::Table FileCredentialStore::load() const {
     QFile file(m_path);
     if (!file.exists()) {
-        return {true, false, {}};
+        return {true, false, {}, {}};
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        return {false, true, {}};
+        return {
+            false, true, {}, QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString())};
     }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
         !allValuesAreText(document.object())) {
-        return {false, true, {}};
+        return {false, true, {}, QStringLiteral("%1 is not a table of text items").arg(m_path)};
     }
-    return {true, true, document.object()};
+    return {true, true, document.object(), {}};
 }
 
-bool FileCredentialStore::save(const QJsonObject& entries) const {
+FileCredentialStore::Table FileCredentialStore::loadNoting() {
+    Table table = load();
+    m_lastProblem = table.problem;
+    return table;
+}
+
+bool FileCredentialStore::fail(const QString& problem) {
+    m_lastProblem = problem;
+    return false;
+}
+
+bool FileCredentialStore::save(const QJsonObject& entries) {
     if (!makeDirectory(m_directory)) {
-        return false;
+        return fail(QStringLiteral("cannot create the folder %1").arg(m_directory));
     }
     QSaveFile file(m_path);
     // The permissions go on the new file before it replaces the old one: the secrets are
     // never readable by others, not even for a moment.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile)) {
-        return false;
+        return fail(QStringLiteral("cannot write %1: %2").arg(m_path, file.errorString()));
     }
     // A short write (disk full, file size limit) is no error to Qt, and commit() would put the
     // truncated file in place.
     const QByteArray contents = QJsonDocument(entries).toJson(QJsonDocument::Indented);
     if (file.write(contents) != contents.size()) {
+        const QString problem =
+            QStringLiteral("cannot write %1: %2").arg(m_path, file.errorString());
         file.cancelWriting();
-        return false;
+        return fail(problem);
     }
-    return file.commit();
+    if (!file.commit()) {
+        return fail(QStringLiteral("cannot write %1: %2").arg(m_path, file.errorString()));
+    }
+    return true;
 }
 
 }  // namespace kova

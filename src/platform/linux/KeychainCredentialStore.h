@@ -25,7 +25,7 @@ class KeychainCredentialStore final : public CredentialStore {
     QString description() const override;
 
     // Why the last call failed, in one line for the user; empty after a success.
-    QString lastProblem() const { return m_lastProblem; }
+    QString lastProblem() const override { return m_lastProblem; }
 
   private:
     KeychainWorker::Outcome run(KeychainWorker::JobFactory makeJob);
