@@ -51,13 +51,30 @@ void HubListener::handleExecute(const HubMessage& message, Client& client) {
     if (m_services.executor == nullptr) {
         return;
     }
+    m_services.executor->execute(
+        button, answerAndLog(client, QStringLiteral("execute ") + rawValue(button.type) + u' ' +
+                                         targetOf(button)));
+}
+
+void HubListener::handleTypeText(const HubMessage& message, Client& client) {
+    if (m_services.executor == nullptr) {
+        return;
+    }
+    const qsizetype count = message.text ? ActionExecutor::characterCount(*message.text) : 0;
+    m_services.executor->typeText(
+        message.text, answerAndLog(client, QStringLiteral("typeText ") + QString::number(count) +
+                                               QString::fromUtf8(" 字")));
+}
+
+std::function<void(const ExecutionResult&)> HubListener::answerAndLog(Client& client,
+                                                                      const QString& event) {
     const QPointer<HubListener> self(this);
     const std::weak_ptr<Client> requester = clientFor(client.connection);
-    m_services.executor->execute(button, [self, requester, button](const ExecutionResult& result) {
+    return [self, requester, event](const ExecutionResult& result) {
         // Always a new main-thread task, whether the executor answered at once or later.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, requester, button, result] {
+            [self, requester, event, result] {
                 if (!self) {
                     return;
                 }
@@ -65,38 +82,10 @@ void HubListener::handleExecute(const HubMessage& message, Client& client) {
                 if (const auto client = requester.lock()) {
                     self->send(HubMessage::result(result.ok, result.message), *client);
                 }
-                appendLog(QStringLiteral("execute ") + rawValue(button.type) + u' ' +
-                          targetOf(button) + QStringLiteral(" → ") + outcome(result));
+                appendLog(event + QStringLiteral(" → ") + outcome(result));
             },
             Qt::QueuedConnection);
-    });
-}
-
-void HubListener::handleTypeText(const HubMessage& message, Client& client) {
-    if (m_services.executor == nullptr) {
-        return;
-    }
-    const QPointer<HubListener> self(this);
-    const std::weak_ptr<Client> requester = clientFor(client.connection);
-    const qsizetype count = message.text ? ActionExecutor::characterCount(*message.text) : 0;
-    m_services.executor->typeText(
-        message.text, [self, requester, count](const ExecutionResult& result) {
-            // Always a new main-thread task, whether the executor answered at once or later.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, requester, count, result] {
-                    if (!self) {
-                        return;
-                    }
-                    self->refreshAccessibilityTrust();
-                    if (const auto client = requester.lock()) {
-                        self->send(HubMessage::result(result.ok, result.message), *client);
-                    }
-                    appendLog(QStringLiteral("typeText ") + QString::number(count) +
-                              QString::fromUtf8(" 字 → ") + outcome(result));
-                },
-                Qt::QueuedConnection);
-        });
+    };
 }
 
 }  // namespace kova

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "actions/ExecutionResult.h"
 #include "hub/Client.h"
 #include "hub/ConnectionLimits.h"
 #include "model/ProfileDocument.h"
@@ -212,6 +213,9 @@ class HubListener : public QObject {
     // Desktop actions (HubActions.cpp).
     void handleExecute(const HubMessage& message, Client& client);
     void handleTypeText(const HubMessage& message, Client& client);
+    // Answers the requester with a "result" and logs `event` with the outcome, on the main
+    // thread as a new task, when the action is done.
+    std::function<void(const ExecutionResult&)> answerAndLog(Client& client, const QString& event);
     void refreshAccessibilityTrust();
 
     // Settings sync and front-application reports (HubSettingsSync.cpp).
