@@ -9,7 +9,8 @@ set_target_properties(kova_key_recorder PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/x11)
 
 # For end-to-end tests elsewhere in the tree: `${KOVA_WITH_XVFB} COMMAND...` runs COMMAND with
-# DISPLAY set to a fresh Xvfb; `${KOVA_KEY_RECORDER} [SECONDS]` prints the key events it gets.
+# DISPLAY set to a fresh Xvfb; `${KOVA_KEY_RECORDER} [SECONDS] [--translated]` prints the key
+# events it gets.
 set(KOVA_WITH_XVFB ${CMAKE_CURRENT_SOURCE_DIR}/integration/with-xvfb.sh
     CACHE INTERNAL "Runs a command with DISPLAY set to a fresh Xvfb")
 set(KOVA_KEY_RECORDER ${CMAKE_CURRENT_BINARY_DIR}/x11/kova_key_recorder
@@ -23,6 +24,7 @@ target_link_libraries(kova_x11_tests PRIVATE kova_platform_linux kova_test_suppo
 target_compile_definitions(kova_x11_tests PRIVATE KOVA_KEY_RECORDER_PATH="${KOVA_KEY_RECORDER}")
 add_dependencies(kova_x11_tests kova_key_recorder)
 
+# The layout tests switch the test X server's layouts with setxkbmap (x11-xkb-utils, xkb-data).
+# Six of these programs at once on a machine kept busy by stress-ng pass: no need to run alone.
 add_test(NAME x11.xvfb COMMAND ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_x11_tests>)
-# Alone: a busy machine makes the recorder lag behind remapped keys.
-set_tests_properties(x11.xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS x11 RUN_SERIAL TRUE)
+set_tests_properties(x11.xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS x11)

@@ -1,5 +1,6 @@
 #include "x11/DisplayKeyboard.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <memory>
@@ -79,6 +80,65 @@ KeysymRemoval::~KeysymRemoval() {
         writeRow(display.get(), m_keycodes[i], m_perKeycode, m_rows.data() + i * m_perKeycode);
     }
     XSync(display.get(), False);
+}
+
+bool lockGroup(int group) {
+    const DisplayHandle display(XOpenDisplay(nullptr));
+    if (!display || !XkbLockGroup(display.get(), XkbUseCoreKbd, group)) {
+        return false;
+    }
+    XSync(display.get(), False);
+    return true;
+}
+
+LockedModifiers::LockedModifiers(unsigned modifiers) : m_modifiers(modifiers) {
+    if (const DisplayHandle display{XOpenDisplay(nullptr)}) {
+        XkbLockModifiers(display.get(), XkbUseCoreKbd, m_modifiers, m_modifiers);
+        XSync(display.get(), False);
+    }
+}
+
+LockedModifiers::~LockedModifiers() {
+    if (const DisplayHandle display{XOpenDisplay(nullptr)}) {
+        XkbLockModifiers(display.get(), XkbUseCoreKbd, m_modifiers, 0);
+        XSync(display.get(), False);
+    }
+}
+
+KeyboardMapChanges::KeyboardMapChanges() : m_display(XOpenDisplay(nullptr)) {
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (m_display == nullptr ||
+        !XkbQueryExtension(m_display, &opcode, &eventBase, &errorBase, &major, &minor)) {
+        return;
+    }
+    const unsigned int events = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
+    if (XkbSelectEvents(m_display, XkbUseCoreKbd, events, events)) {
+        XSync(m_display, False);
+        m_eventBase = eventBase;
+    }
+}
+
+KeyboardMapChanges::~KeyboardMapChanges() {
+    if (m_display != nullptr) {
+        XCloseDisplay(m_display);
+    }
+}
+
+int KeyboardMapChanges::count() {
+    if (!isWatching()) {
+        return -1;
+    }
+    XSync(m_display, False);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        m_count += event.type == m_eventBase ? 1 : 0;
+    }
+    return m_count;
 }
 
 }  // namespace kova

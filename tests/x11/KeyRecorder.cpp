@@ -1,4 +1,4 @@
-// kova_key_recorder [SECONDS]
+// kova_key_recorder [SECONDS] [--translated]
 //
 // A test X client that records the key events it receives. It opens a window, makes it the
 // input focus and the root's _NET_ACTIVE_WINDOW (there is no window manager under Xvfb), and
@@ -12,9 +12,16 @@
 // as the last MappingNotify left it (so remapped keycodes print what they carried then);
 // "char" follows for keysyms that type a printable character. It ends on SIGTERM, or after
 // SECONDS (default 60).
+//
+// With --translated, the keysym that the key gives with the event's modifiers and group (what
+// a client types: "dollar" for Shift and the key of 4 on a US layout) follows the state, and
+// "char" is the character of that one:
+//
+//   press <keysym name> <keycode> <state hex> <translated keysym name> [char <character>]
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -52,14 +59,39 @@ const char* nameOf(KeySym keysym) {
     return it->second;
 }
 
+const char* printableNameOf(KeySym keysym) {
+    const char* name = nameOf(keysym);
+    return name != nullptr ? name : "NoSymbol";
+}
+
+// The keysym a client reads for the key with the event's modifiers and group, Caps Lock's
+// upper case included where the key's level does not take Lock up.
+KeySym translated(XKeyEvent event) {
+    std::array<char, 16> text{};
+    KeySym keysym = NoSymbol;
+    XLookupString(&event, text.data(), static_cast<int>(text.size()), &keysym, nullptr);
+    return keysym;
+}
+
+bool translating = false;
+
 void printKey(Display* display, const XKeyEvent& event) {
     const KeySym keysym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(event.keycode), 0, 0);
-    const char* name = nameOf(keysym);
-    const std::string character = characterOf(keysym);
-    std::printf("%s %s %u 0x%x%s%s\n", event.type == KeyPress ? "press" : "release",
-                name != nullptr ? name : "NoSymbol", event.keycode, event.state,
-                character.empty() ? "" : " char ", character.c_str());
+    const KeySym typed = translating ? translated(event) : keysym;
+    const std::string character = characterOf(typed);
+    std::printf("%s %s %u 0x%x%s%s%s%s\n", event.type == KeyPress ? "press" : "release",
+                printableNameOf(keysym), event.keycode, event.state, translating ? " " : "",
+                translating ? printableNameOf(typed) : "", character.empty() ? "" : " char ",
+                character.c_str());
     std::fflush(stdout);
+}
+
+// Xlib reads the keyboard map at the first key it translates and only then asks for its
+// changes, so a change between the two would be missed for good. Toolkits read the map and
+// ask for its changes when they start; so does this client, before it says "ready".
+void loadKeyboardMap(Display* display) {
+    XkbKeycodeToKeysym(display, 8, 0, 0);
+    XSync(display, False);
 }
 
 Window openWindow(Display* display) {
@@ -138,12 +170,14 @@ sigset_t blockTerminate() {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    translating = argc > 2 && std::string(argv[2]) == "--translated";
     const sigset_t waitMask = blockTerminate();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "kova_key_recorder: cannot open the display\n");
         return 1;
     }
+    loadKeyboardMap(display);
     const Window window = openWindow(display);
     const auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 60);
     while (terminated == 0) {

@@ -1,17 +1,19 @@
 #include "x11/KeyRecording.h"
 
+#include <csignal>
 #include <optional>
 
 #include <QDeadlineTimer>
 #include <QStringList>
+#include <QThread>
 
 namespace kova {
 namespace {
 
-// "press <keysym> <keycode> <state hex>[ char <character>]"
+// "press <keysym> <keycode> <state hex> <translated keysym>[ char <character>]"
 std::optional<RecordedKey> parseKey(const QString& line) {
     const QStringList fields = line.split(u' ');
-    if (fields.size() < 4 || (fields[0] != u"press" && fields[0] != u"release")) {
+    if (fields.size() < 5 || (fields[0] != u"press" && fields[0] != u"release")) {
         return std::nullopt;
     }
     RecordedKey key;
@@ -19,6 +21,7 @@ std::optional<RecordedKey> parseKey(const QString& line) {
     key.keysym = fields[1];
     key.keycode = fields[2].toInt();
     key.state = fields[3].toUInt(nullptr, 16);
+    key.translated = fields[4];
     const qsizetype marker = line.indexOf(u" char ");
     if (marker >= 0) {
         key.character = line.mid(marker + 6);
@@ -35,6 +38,7 @@ KeyRecording::KeyRecording() : m_outputFile(m_directory.filePath(QStringLiteral(
 
 KeyRecording::~KeyRecording() {
     if (m_process.state() != QProcess::NotRunning) {
+        resume();
         m_process.terminate();
         if (!m_process.waitForFinished(5000)) {
             m_process.kill();
@@ -45,7 +49,8 @@ KeyRecording::~KeyRecording() {
 
 bool KeyRecording::start(std::chrono::milliseconds timeout) {
     // Ends by itself after two minutes should the test not stop it.
-    m_process.start(QStringLiteral(KOVA_KEY_RECORDER_PATH), {QStringLiteral("120")});
+    m_process.start(QStringLiteral(KOVA_KEY_RECORDER_PATH),
+                    {QStringLiteral("120"), QStringLiteral("--translated")});
     return m_process.waitForStarted() && m_outputFile.open(QIODevice::ReadOnly) &&
            waitFor(timeout, [this] { return m_ready; });
 }
@@ -54,6 +59,27 @@ bool KeyRecording::waitForKeyUp(const QString& keysym, std::chrono::milliseconds
     return waitFor(timeout, [this, &keysym] {
         return !m_keys.isEmpty() && !m_keys.last().press && m_keys.last().keysym == keysym;
     });
+}
+
+// Returns once the recorder has stopped ("T" in /proc/PID/stat), at most after 5 s.
+void KeyRecording::suspend() {
+    const auto pid = static_cast<pid_t>(m_process.processId());
+    ::kill(pid, SIGSTOP);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && stat.open(QIODevice::ReadOnly)) {
+        const QByteArray fields = stat.readAll();
+        stat.close();
+        const qsizetype nameEnd = fields.lastIndexOf(')');
+        if (nameEnd < 0 || fields.mid(nameEnd + 2, 1) == "T") {
+            return;
+        }
+        QThread::usleep(500);
+    }
+}
+
+void KeyRecording::resume() {
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT);
 }
 
 QList<RecordedKey> KeyRecording::keysBefore(const QString& keysym) const {
@@ -120,11 +146,11 @@ void KeyRecording::readLines() {
 QString describe(const QList<RecordedKey>& keys) {
     QString text;
     for (const RecordedKey& key : keys) {
-        text += QStringLiteral("%1 %2 %3 0x%4 %5\n")
+        text += QStringLiteral("%1 %2 %3 0x%4 %5 %6\n")
                     .arg(key.press ? u"press" : u"release", key.keysym)
                     .arg(key.keycode)
                     .arg(key.state, 0, 16)
-                    .arg(key.character);
+                    .arg(key.translated, key.character);
     }
     return text;
 }

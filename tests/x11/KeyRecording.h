@@ -15,13 +15,15 @@ struct RecordedKey {
     bool press = false;
     QString keysym;  // the keysym name, "U65E5" for a character without one
     int keycode = 0;
-    unsigned state = 0;  // modifier mask at the event
+    unsigned state = 0;  // modifier mask (and group) at the event
+    QString translated;  // the keysym name with the event's modifiers and group: "dollar"
     QString character;   // what the key types, empty for keys that type nothing printable
 
     friend bool operator==(const RecordedKey&, const RecordedKey&) = default;
 };
 
-// kova_key_recorder running on $DISPLAY with the input focus, and what it has printed. Its
+// kova_key_recorder --translated running on $DISPLAY with the input focus, and what it has
+// printed. Its
 // output goes to a file, not a pipe: a pipe nobody reads while the test types would fill up
 // and hold the recorder back, and a client held back reads remapped keys too late.
 class KeyRecording {
@@ -35,6 +37,11 @@ class KeyRecording {
     // them has then arrived too.
     bool waitForKeyUp(const QString& keysym,
                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+    // Stops the recorder (SIGSTOP) and lets it go on (SIGCONT): while it is stopped, its
+    // events wait, and afterwards it reads them late, like a client on a busy machine.
+    void suspend();
+    void resume();
 
     const QList<RecordedKey>& keys() const { return m_keys; }
     // The keys recorded before the last press of `keysym` (a marker posted after the rest).

@@ -2,17 +2,20 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "integration/FixtureGuard.h"
 #include "platform/linux/X11KeyboardPoster.h"
 #include "support/QtPrinters.h"
 #include "x11/DisplayKeyboard.h"
 #include "x11/KeyRecording.h"
+#include "x11/KeyboardLayouts.h"
+#include "x11/MixedText.h"
+#include "x11/PosterTesting.h"
 
 namespace kova {
 namespace {
@@ -20,47 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
-constexpr quint16 escapeKey = 53;  // the marker posted after what a test checks
-const QString marker = QStringLiteral("Escape");
-
-// Press and release of each keysym, as "+name" / "-name".
-QStringList strokes(const QList<RecordedKey>& keys) {
-    QStringList names;
-    for (const RecordedKey& key : keys) {
-        names << QChar(key.press ? u'+' : u'-') + key.keysym;
-    }
-    return names;
-}
-
-class X11KeyboardPosterTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        KOVA_REQUIRE_FIXTURE("KOVA_FIXTURE_XVFB", "an X display (Xvfb)");
-        ASSERT_TRUE(recording.start()) << recording.output().toStdString();
-    }
-
-    // Posts the marker and waits until it has arrived, and with it everything before it.
-    void waitForEverything() {
-        ASSERT_TRUE(poster.postKey(escapeKey, 0, true));
-        ASSERT_TRUE(poster.postKey(escapeKey, 0, false));
-        ASSERT_TRUE(recording.waitForKeyUp(marker)) << recording.output().toStdString();
-    }
-
-    QList<RecordedKey> keys() const { return recording.keysBefore(marker); }
-
-    // Types `text` the way the companion does: `chunkUnits` UTF-16 code units at a time, with
-    // `pause` after each chunk.
-    void type(const QString& text, qsizetype chunkUnits, std::chrono::milliseconds pause = 8ms) {
-        const std::u16string units = text.toStdU16String();
-        for (std::size_t at = 0; at < units.size(); at += chunkUnits) {
-            ASSERT_TRUE(poster.postText(std::u16string_view(units).substr(at, chunkUnits)));
-            poster.pause(pause);
-        }
-    }
-
-    X11KeyboardPoster poster;
-    KeyRecording recording;
-};
+using X11KeyboardPosterTest = PosterTest;
 
 struct ChordCase {
     const char* name;
@@ -80,8 +43,8 @@ class X11KeyboardPosterChordTest : public X11KeyboardPosterTest,
 
 TEST_P(X11KeyboardPosterChordTest, HoldsTheModifiersAroundTheKey) {
     const ChordCase& chord = GetParam();
-    ASSERT_TRUE(poster.postKey(chord.keyCode, chord.flags, true));
-    ASSERT_TRUE(poster.postKey(chord.keyCode, chord.flags, false));
+    ASSERT_TRUE(poster->postKey(chord.keyCode, chord.flags, true));
+    ASSERT_TRUE(poster->postKey(chord.keyCode, chord.flags, false));
     waitForEverything();
 
     QStringList expected;
@@ -139,19 +102,19 @@ INSTANTIATE_TEST_SUITE_P(Chords, X11KeyboardPosterChordTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11KeyboardPosterTest, RefusesKeysItCannotMake) {
-    EXPECT_FALSE(poster.postKey(10, 0, true));          // the ISO section key: not in the key table
-    EXPECT_FALSE(poster.postKey(117, 0x100000, true));  // forward delete: not either
-    EXPECT_FALSE(poster.postModifier(64, true));
-    EXPECT_FALSE(poster.postModifier(53, true));  // Escape is no modifier key
-    EXPECT_FALSE(poster.postMediaKey(2, true));
+    EXPECT_FALSE(poster->postKey(10, 0, true));  // the ISO section key: not in the key table
+    EXPECT_FALSE(poster->postKey(117, 0x100000, true));  // forward delete: not either
+    EXPECT_FALSE(poster->postModifier(64, true));
+    EXPECT_FALSE(poster->postModifier(53, true));  // Escape is no modifier key
+    EXPECT_FALSE(poster->postMediaKey(2, true));
     waitForEverything();
     EXPECT_TRUE(keys().isEmpty()) << describe(keys()).toStdString();
 }
 
 TEST_F(X11KeyboardPosterTest, PostsABareControlTwice) {
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(poster.postModifier(59, true));
-        ASSERT_TRUE(poster.postModifier(59, false));
+        ASSERT_TRUE(poster->postModifier(59, true));
+        ASSERT_TRUE(poster->postModifier(59, false));
     }
     waitForEverything();
     EXPECT_EQ(strokes(keys()),
@@ -166,13 +129,13 @@ TEST_F(X11KeyboardPosterTest, MapsEveryBareModifierKey) {
         {60, u"Shift_R"_s},   {61, u"Alt_R"_s},     {62, u"Control_R"_s}};
     QStringList expected;
     for (const auto& [keyCode, keysym] : modifiers) {
-        ASSERT_TRUE(poster.postModifier(keyCode, true)) << keyCode;
-        ASSERT_TRUE(poster.postModifier(keyCode, false)) << keyCode;
+        ASSERT_TRUE(poster->postModifier(keyCode, true)) << keyCode;
+        ASSERT_TRUE(poster->postModifier(keyCode, false)) << keyCode;
         expected << u"+"_s + keysym << u"-"_s + keysym;
     }
     // Fn has no X key: nothing is posted, and that is no failure.
-    EXPECT_TRUE(poster.postModifier(63, true));
-    EXPECT_TRUE(poster.postModifier(63, false));
+    EXPECT_TRUE(poster->postModifier(63, true));
+    EXPECT_TRUE(poster->postModifier(63, false));
     waitForEverything();
     EXPECT_EQ(strokes(keys()), expected) << describe(keys()).toStdString();
 }
@@ -183,8 +146,8 @@ TEST_F(X11KeyboardPosterTest, PostsTheMediaKeys) {
         {16, u"XF86AudioPlay"_s},       {17, u"XF86AudioNext"_s},       {18, u"XF86AudioPrev"_s}};
     QStringList expected;
     for (const auto& [code, keysym] : media) {
-        ASSERT_TRUE(poster.postMediaKey(code, true)) << code;
-        ASSERT_TRUE(poster.postMediaKey(code, false)) << code;
+        ASSERT_TRUE(poster->postMediaKey(code, true)) << code;
+        ASSERT_TRUE(poster->postMediaKey(code, false)) << code;
         expected << u"+"_s + keysym << u"-"_s + keysym;
     }
     waitForEverything();
@@ -196,13 +159,14 @@ TEST_F(X11KeyboardPosterTest, LendsASpareKeyToAMediaKeyTheKeyboardLacks) {
     ASSERT_GT(removal.removedKeys(), 0);
     const std::vector<unsigned long> before = keyboardMapping();
 
-    ASSERT_TRUE(poster.postMediaKey(0, true));
-    ASSERT_TRUE(poster.postMediaKey(0, false));
+    ASSERT_TRUE(poster->postMediaKey(0, true));
+    ASSERT_TRUE(poster->postMediaKey(0, false));
     waitForEverything();
 
     EXPECT_EQ(strokes(keys()),
               (QStringList{u"+XF86AudioRaiseVolume"_s, u"-XF86AudioRaiseVolume"_s}))
         << describe(keys()).toStdString();
+    poster.reset();  // the spare key stays lent until then
     EXPECT_EQ(keyboardMapping(), before);
 }
 
@@ -220,14 +184,15 @@ class X11KeyboardPosterTextTest : public X11KeyboardPosterTest,
                                   public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(X11KeyboardPosterTextTest, TypesExactlyTheTextAndPutsTheMapBack) {
-    const TextCase& text = GetParam();
+    const TextCase& typed = GetParam();
     const std::vector<unsigned long> before = keyboardMapping();
     ASSERT_FALSE(before.empty());
 
-    type(text.text, text.chunkUnits);
+    type(typed.text, typed.chunkUnits);
     waitForEverything();
 
-    EXPECT_EQ(recording.textBefore(marker), text.text) << describe(keys()).toStdString();
+    EXPECT_EQ(text(), typed.text) << describe(keys()).toStdString();
+    poster.reset();  // spare keys stay lent until then
     EXPECT_EQ(keyboardMapping(), before);
 }
 
@@ -240,26 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"SurrogatePairAcrossChunks", u"日本語 text 😀"_s, 10},
         // Return and Tab as the keyboard's keys; Latin-1 and upper case as written.
         TextCase{"LinesTabsLatin1", u"Zeile 1\n\tÉté über Straße\nABC xyz"_s, 20},
-        // More distinct characters in one chunk than there are spare keys.
-        TextCase{"ManyDistinctCharacters", u"abcdefghijklmnopqrstABCDEFGHIJKLMNOPQRST"_s, 40}),
+        // Letters of both cases: the layout's keys, with and without Shift.
+        TextCase{"ManyDistinctCharacters", u"abcdefghijklmnopqrstABCDEFGHIJKLMNOPQRST"_s, 40},
+        // More distinct characters off the layout in one chunk than there are spare keys
+        // (19 under Xvfb): the keys lent first carry others in the same chunk.
+        TextCase{"MoreCharactersOffTheLayoutThanSpareKeys",
+                 u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよ"_s,
+                 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// 1,000 characters of CJK, emoji, ASCII, Latin-1 and line breaks.
-QString longText() {
-    const QStringList pieces{u"日本語の文章"_s, u"😀🎉"_s, u"Hello, world! "_s,
-                             u"かなカナ漢字"_s, u"\n"_s, u"Ünïcödé ß "_s,
-                             u"0123456789"_s,   u"🇯🇵"_s, u"键盘测试"_s};
-    QString text;
-    for (qsizetype i = 0; text.toUcs4().size() < 1000; ++i) {
-        text += pieces[i % pieces.size()];
-    }
-    const QList<uint> codePoints = text.toUcs4().first(1000);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()),
-                             codePoints.size());
-}
-
 TEST_F(X11KeyboardPosterTest, TypesALongTextAtTheCompanionsPaceWithoutLosingAnything) {
-    const QString text = longText();
+    const QString text = mixedText(1000);
     ASSERT_EQ(text.toUcs4().size(), 1000);
     const std::vector<unsigned long> before = keyboardMapping();
 
@@ -271,7 +227,57 @@ TEST_F(X11KeyboardPosterTest, TypesALongTextAtTheCompanionsPaceWithoutLosingAnyt
 
     std::cout << "typing 1000 characters (" << text.size() << " UTF-16 units) took " << elapsed
               << " ms\n";
-    EXPECT_EQ(recording.textBefore(marker), text);
+    EXPECT_EQ(this->text(), text);
+    poster.reset();
+    EXPECT_EQ(keyboardMapping(), before);
+}
+
+// A client that reads its events late (on a busy machine) reads them with the map as it is
+// by then: the keys that carried the text must still carry it.
+TEST_F(X11KeyboardPosterTest, TypesCorrectlyForAClientThatReadsItsEventsLate) {
+    const QString typed = u"日本語 text 😀 かな"_s;
+    recording.suspend();
+    type(typed, 20);
+    ASSERT_TRUE(poster->postKey(escapeKey, 0, true));
+    ASSERT_TRUE(poster->postKey(escapeKey, 0, false));
+    recording.resume();
+    ASSERT_TRUE(recording.waitForKeyUp(u"Escape"_s)) << recording.output().toStdString();
+    EXPECT_EQ(text(), typed) << describe(keys()).toStdString();
+}
+
+// Caps Lock turns the layout's letters to upper case: lower case is typed with Shift then,
+// while shortcuts keep their letter as asked.
+TEST_F(X11KeyboardPosterTest, TypesTextAsWrittenWithCapsLockOn) {
+    constexpr unsigned lockMask = 0x2;
+    const LockedModifiers capsLock(lockMask);
+    type(u"aB1 ü"_s, 20);
+    ASSERT_TRUE(poster->postKey(0, 0x100000, true));  // cmd+a
+    ASSERT_TRUE(poster->postKey(0, 0x100000, false));
+    waitForEverything();
+
+    // The last "A" is cmd+a's: the letter's key, read in upper case as a keyboard's would be.
+    EXPECT_EQ(text(), u"aB1 üA"_s) << describe(keys()).toStdString();
+    const QList<RecordedKey> recorded = keys();
+    ASSERT_GE(recorded.size(), 4);
+    EXPECT_EQ(strokes(recorded.last(4)),
+              (QStringList{u"+Control_L"_s, u"+a"_s, u"-a"_s, u"-Control_L"_s}));
+}
+
+// The poster is made, used and destroyed on a plain thread without an event loop, the way the
+// companion's input thread runs it.
+TEST_F(X11KeyboardPosterTest, WorksOnAThreadOfItsOwn) {
+    poster.reset();
+    const std::vector<unsigned long> before = keyboardMapping();
+    bool typed = false;
+    std::thread input([&typed] {
+        X11KeyboardPoster own;
+        typed = own.postText(u"日本語 text") && own.postKey(escapeKey, 0, true) &&
+                own.postKey(escapeKey, 0, false);
+    });
+    input.join();
+    EXPECT_TRUE(typed);
+    ASSERT_TRUE(recording.waitForKeyUp(u"Escape"_s)) << recording.output().toStdString();
+    EXPECT_EQ(text(), u"日本語 text"_s);
     EXPECT_EQ(keyboardMapping(), before);
 }
 

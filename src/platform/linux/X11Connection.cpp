@@ -1,5 +1,6 @@
 #include "platform/linux/X11Connection.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <mutex>
@@ -26,6 +27,11 @@ bool queryXTest(Display* display) {
     int minor = 0;
     return XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) == True;
 }
+
+// Changes of the effective group and of locked modifiers, not the modifiers held down: the
+// poster's own Shift presses would wake it up otherwise.
+constexpr unsigned long watchedStateChanges = XkbGroupStateMask | XkbModifierLockMask;
+constexpr unsigned long watchedMapChanges = XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask;
 
 }  // namespace
 
@@ -58,14 +64,52 @@ bool X11Connection::ping() {
     return !m_broken;
 }
 
-void X11Connection::drainEvents() {
+bool X11Connection::flush() {
+    if (!m_broken) {
+        XFlush(m_display);
+    }
+    return !m_broken;
+}
+
+bool X11Connection::watchKeyboard() {
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (m_broken ||
+        !XkbQueryExtension(m_display, &opcode, &eventBase, &errorBase, &major, &minor)) {
+        return false;
+    }
+    const unsigned int device = XkbUseCoreKbd;
+    const bool selected =
+        XkbSelectEvents(m_display, device, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                        XkbNewKeyboardNotifyMask | XkbMapNotifyMask) &&
+        XkbSelectEventDetails(m_display, device, XkbMapNotify, watchedMapChanges,
+                              watchedMapChanges) &&
+        XkbSelectEventDetails(m_display, device, XkbStateNotify, watchedStateChanges,
+                              watchedStateChanges);
+    if (selected) {
+        m_xkbEventType = eventBase;
+    }
+    return selected && ping();
+}
+
+bool X11Connection::drainEvents() {
+    bool keyboardChanged = false;
     while (!m_broken && XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
         if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
         }
+        keyboardChanged = keyboardChanged || isKeyboardChange(event);
     }
+    return keyboardChanged;
+}
+
+bool X11Connection::isKeyboardChange(const XEvent& event) const {
+    return event.type == MappingNotify || (m_xkbEventType >= 0 && event.type == m_xkbEventType);
 }
 
 }  // namespace kova

@@ -4,11 +4,12 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <algorithm>
+#include <iterator>
 #include <ranges>
-#include <set>
 #include <thread>
 
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11KeyboardMap.h"
 #include "platform/linux/X11SpareKeys.h"
 
 namespace kova {
@@ -18,65 +19,133 @@ bool isControlCharacter(char32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
 }
 
-// Where a batch that starts at `begin` ends: before the first character that would need more
-// than `spareKeys` distinct spare keys. Keyboard keys (Return, Tab) need none.
-template <typename Iterator>
-Iterator batchEnd(Iterator begin, Iterator end, std::size_t spareKeys) {
-    std::set<X11KeySym> characters;
-    for (auto it = begin; it != end; ++it) {
-        if (it->onSpareKey && !characters.contains(it->keysym)) {
-            if (characters.size() == spareKeys) {
-                return it;
-            }
-            characters.insert(it->keysym);
+template <typename Range>
+void addOnce(std::vector<X11KeySym>& keysyms, const Range& more) {
+    for (const X11KeySym keysym : more) {
+        if (std::ranges::find(keysyms, keysym) == keysyms.end()) {
+            keysyms.push_back(keysym);
         }
     }
-    return end;
 }
 
 }  // namespace
 
-X11KeyboardPoster::X11KeyboardPoster(std::chrono::milliseconds settle)
-    : m_settle(settle), m_connection(X11Connection::open()) {
-    if (m_connection && m_connection->hasXTest()) {
-        m_spareKeys = std::make_unique<X11SpareKeys>(m_connection->display());
+X11KeyboardPoster::X11KeyboardPoster(std::chrono::milliseconds spareKeyRest)
+    : m_connection(X11Connection::open()) {
+    if (m_connection && m_connection->hasXTest() && m_connection->watchKeyboard()) {
+        m_spareKeys = std::make_unique<X11SpareKeys>(*m_connection, spareKeyRest);
     } else {
         m_connection.reset();
     }
 }
 
+// Keys left down on spare keys go up; the spare keys are emptied again.
 X11KeyboardPoster::~X11KeyboardPoster() {
-    // A media key left down on a spare key: release it and empty the key again.
-    for (const auto& [keysym, keycode] : m_heldTemporaryKeys) {
-        if (usable()) {
-            XTestFakeKeyEvent(m_connection->display(), keycode, False, CurrentTime);
-            XSync(m_connection->display(), False);
-            m_spareKeys->giveBack(std::vector{keycode});
-            XSync(m_connection->display(), False);
-        }
+    if (!m_connection || m_connection->isBroken()) {
+        return;
     }
+    for (const auto& [keysym, keycode] : m_heldSpareKeys) {
+        XTestFakeKeyEvent(m_connection->display(), keycode, False, CurrentTime);
+    }
+    m_connection->ping();
+    for (const auto& [keysym, keycode] : m_heldSpareKeys) {
+        m_spareKeys->setHeld(keycode, false);
+    }
+    m_spareKeys.reset();
+    m_connection->ping();
 }
 
-// A lost connection stays lost: the X session it belonged to is over.
+// A lost connection stays lost: the X session it belonged to is over. The layout is read
+// again after every change of the keyboard the server has told of.
 bool X11KeyboardPoster::usable() {
     if (!m_connection || m_connection->isBroken()) {
         return false;
     }
-    m_connection->drainEvents();
-    return !m_connection->isBroken();
+    if (m_connection->drainEvents()) {
+        m_layoutStale = true;
+    }
+    if (m_layoutStale) {
+        readLayout();
+    }
+    return !m_connection->isBroken() && !m_layoutStale;
 }
 
-std::optional<std::vector<unsigned char>> X11KeyboardPoster::keycodesFor(
+void X11KeyboardPoster::readLayout() {
+    const auto map = X11KeyboardMap::read(m_connection->display());
+    if (!map) {
+        return;
+    }
+    m_spareKeys->update(*map);
+    m_layout.update(*map, [this](int keycode) { return m_spareKeys->isSpare(keycode); });
+    m_layoutStale = false;
+}
+
+std::optional<std::vector<unsigned char>> X11KeyboardPoster::modifierKeys(
     const std::vector<X11KeySym>& keysyms) {
     std::vector<unsigned char> keycodes;
     for (const X11KeySym keysym : keysyms) {
-        const KeyCode keycode = XKeysymToKeycode(m_connection->display(), keysym);
-        if (keycode == 0) {
+        const auto stroke = m_layout.strokeFor(keysym);
+        if (!stroke) {
             return std::nullopt;
         }
-        keycodes.push_back(keycode);
+        keycodes.push_back(stroke->keycode);
     }
     return keycodes;
+}
+
+// A key held down on a spare key stays there until it goes up; otherwise the layout's key,
+// else a spare key, lent at key-down and held until key-up.
+std::optional<X11KeyStroke> X11KeyboardPoster::keyFor(X11KeySym keysym, bool keyDown) {
+    if (const auto held = m_heldSpareKeys.find(keysym); held != m_heldSpareKeys.end()) {
+        return X11KeyStroke{held->second, 0};
+    }
+    if (const auto stroke = m_layout.strokeFor(keysym)) {
+        return stroke;
+    }
+    const auto stroke = keyDown ? spareKeyFor(keysym) : std::nullopt;
+    if (stroke) {
+        m_spareKeys->setHeld(stroke->keycode, true);
+        m_heldSpareKeys.emplace(keysym, stroke->keycode);
+    }
+    return stroke;
+}
+
+// Posts `keysym`'s key with `modifiers`; a spare key let go rests from when its release has
+// reached the server.
+bool X11KeyboardPoster::postStroke(std::vector<unsigned char> modifiers, X11KeySym keysym,
+                                   bool keyDown) {
+    const auto key = keyFor(keysym, keyDown);
+    const bool posted = key && postChord(std::move(modifiers), *key, keyDown);
+    if (const auto held = m_heldSpareKeys.find(keysym); !keyDown && held != m_heldSpareKeys.end()) {
+        m_spareKeys->setHeld(held->second, false);
+        m_heldSpareKeys.erase(held);
+    }
+    return posted;
+}
+
+std::optional<X11KeyStroke> X11KeyboardPoster::spareKeyFor(X11KeySym keysym) {
+    if (const auto keycode = m_spareKeys->keycodeFor(keysym)) {
+        return X11KeyStroke{*keycode, 0};
+    }
+    const std::vector<unsigned char> lent = m_spareKeys->lend(std::span(&keysym, 1), {});
+    return lent.empty() ? std::nullopt : std::optional(X11KeyStroke{lent.front(), 0});
+}
+
+// Down: the asked modifiers, the level modifiers they do not give already, the key; up: the
+// same in reverse.
+bool X11KeyboardPoster::postChord(std::vector<unsigned char> modifiers, X11KeyStroke key,
+                                  bool keyDown) {
+    unsigned held = 0;
+    for (const unsigned char keycode : modifiers) {
+        held |= m_layout.modifiersOf(keycode);
+    }
+    std::vector<unsigned char> sequence = std::move(modifiers);
+    std::ranges::copy(m_layout.keysFor(key.levelModifiers & ~held), std::back_inserter(sequence));
+    sequence.push_back(key.keycode);
+    if (!keyDown) {
+        std::ranges::reverse(sequence);
+    }
+    return postKeycodes(sequence, keyDown);
 }
 
 bool X11KeyboardPoster::postKeycodes(const std::vector<unsigned char>& keycodes, bool keyDown) {
@@ -92,18 +161,8 @@ bool X11KeyboardPoster::postKey(quint16 keyCode, quint64 flags, bool keyDown) {
     if (!keysym || !usable()) {
         return false;
     }
-    const auto modifiers = keycodesFor(keysymsForModifierFlags(flags));
-    const auto key = keycodesFor({*keysym});
-    if (!modifiers || !key) {
-        return false;
-    }
-    // Down: the modifiers, then the key; up: the key, then the modifiers in reverse.
-    std::vector<unsigned char> sequence = *modifiers;
-    sequence.push_back(key->front());
-    if (!keyDown) {
-        std::ranges::reverse(sequence);
-    }
-    return postKeycodes(sequence, keyDown);
+    auto modifiers = modifierKeys(keysymsForModifierFlags(flags));
+    return modifiers && postStroke(std::move(*modifiers), *keysym, keyDown);
 }
 
 bool X11KeyboardPoster::postModifier(quint16 keyCode, bool keyDown) {
@@ -112,7 +171,7 @@ bool X11KeyboardPoster::postModifier(quint16 keyCode, bool keyDown) {
         return false;
     }
     // Fn has no key on X: nothing to press, and nothing went wrong.
-    const auto keycodes = keycodesFor(*keysyms);
+    const auto keycodes = modifierKeys(*keysyms);
     return keycodes && postKeycodes(*keycodes, keyDown);
 }
 
@@ -121,116 +180,104 @@ bool X11KeyboardPoster::postMediaKey(int code, bool keyDown) {
     if (!keysym || !usable()) {
         return false;
     }
-    if (const auto keycodes = keycodesFor({*keysym});
-        keycodes && !m_heldTemporaryKeys.contains(*keysym)) {
-        return postKeycodes(*keycodes, keyDown);
-    }
-    return postTemporaryKey(*keysym, keyDown);
-}
-
-// A key the keyboard lacks: lent a spare keycode from key-down until key-up.
-bool X11KeyboardPoster::postTemporaryKey(X11KeySym keysym, bool keyDown) {
-    const auto held = m_heldTemporaryKeys.find(keysym);
-    if (!keyDown) {
-        if (held == m_heldTemporaryKeys.end()) {
-            return false;
-        }
-        const unsigned char keycode = held->second;
-        m_heldTemporaryKeys.erase(held);
-        const bool posted = postKeycodes({keycode}, false);
-        settle();
-        m_spareKeys->giveBack(std::vector{keycode});
-        return m_connection->ping() && posted;
-    }
-    if (held != m_heldTemporaryKeys.end()) {
-        return postKeycodes({held->second}, true);  // down again, as a held key repeats
-    }
-    const std::vector<unsigned char> lent = m_spareKeys->lend(std::vector{keysym});
-    if (lent.empty() || !m_connection->ping()) {
-        return false;
-    }
-    m_heldTemporaryKeys.emplace(keysym, lent.front());
-    settle();
-    return postKeycodes(lent, true);
+    return postStroke({}, *keysym, keyDown);
 }
 
 bool X11KeyboardPoster::postText(std::u16string_view chunk) {
     if (!usable()) {
         return false;
     }
-    const std::vector<Tap> taps = tapsFor(chunk);
-    auto begin = taps.begin();
-    while (begin != taps.end()) {
-        const auto end = batchEnd(begin, taps.end(), m_spareKeys->available());
-        if (end == begin || !typeBatch({begin, end})) {
+    const std::vector<X11KeySym> keysyms = keysymsFor(chunk);
+    std::span<const X11KeySym> rest(keysyms);
+    while (!rest.empty()) {
+        const std::size_t length = batchLength(rest);
+        if (length == 0 || !typeBatch(rest.first(length))) {
             return false;
         }
-        begin = end;
+        rest = rest.subspan(length);
     }
     return true;
 }
 
-std::vector<X11KeyboardPoster::Tap> X11KeyboardPoster::tapsFor(std::u16string_view chunk) {
-    std::vector<Tap> taps;
+std::vector<X11KeySym> X11KeyboardPoster::keysymsFor(std::u16string_view chunk) {
+    std::vector<X11KeySym> keysyms;
     for (const char32_t codePoint : m_joiner.join(chunk)) {
         if (codePoint == U'\n') {
-            taps.push_back({XK_Return, false});
+            keysyms.push_back(XK_Return);
         } else if (codePoint == U'\t') {
-            taps.push_back({XK_Tab, false});
+            keysyms.push_back(XK_Tab);
         } else if (!isControlCharacter(codePoint)) {  // no key makes the others
-            taps.push_back({keysymForCodePoint(codePoint), true});
+            keysyms.push_back(keysymForCodePoint(codePoint));
         }
     }
-    return taps;
+    return keysyms;
 }
 
-// Maps the batch's characters onto spare keys with one change, lets the change reach the
-// other clients, taps the keys, lets the taps be read with that map, and empties the keys.
-bool X11KeyboardPoster::typeBatch(std::span<const Tap> taps) {
-    std::vector<X11KeySym> characters;
-    std::vector<X11KeySym> keyboardKeys;
-    for (const Tap& tap : taps) {
-        if (!tap.onSpareKey) {
-            keyboardKeys.push_back(tap.keysym);
-        } else if (std::ranges::find(characters, tap.keysym) == characters.end()) {
-            characters.push_back(tap.keysym);
+// How many keysyms from the start can be typed with the spare keys there are at once.
+std::size_t X11KeyboardPoster::batchLength(std::span<const X11KeySym> keysyms) const {
+    std::vector<X11KeySym> onSpareKeys;
+    for (std::size_t i = 0; i < keysyms.size(); ++i) {
+        if (!m_layout.strokeForText(keysyms[i])) {
+            addOnce(onSpareKeys, keysyms.subspan(i, 1));
+            if (onSpareKeys.size() > m_spareKeys->capacity()) {
+                return i;
+            }
         }
     }
-    const auto keyboardKeycodes = keycodesFor(keyboardKeys);
-    if (!keyboardKeycodes) {
+    return keysyms.size();
+}
+
+// Lends spare keys to the characters the layout lacks with one confirmed change, then taps.
+bool X11KeyboardPoster::typeBatch(std::span<const X11KeySym> keysyms) {
+    std::vector<X11KeySym> missing;
+    std::vector<X11KeySym> lent;
+    for (const X11KeySym keysym : keysyms) {
+        if (m_layout.strokeForText(keysym)) {
+            continue;
+        }
+        addOnce(m_spareKeys->keycodeFor(keysym) ? lent : missing, std::span(&keysym, 1));
+    }
+    if (!missing.empty() && m_spareKeys->lend(missing, lent).size() != missing.size()) {
         return false;
     }
-    const std::vector<unsigned char> lent = m_spareKeys->lend(characters);
-    if (lent.size() != characters.size()) {
+    std::vector<unsigned char> spareKeysUsed;
+    for (const X11KeySym keysym : keysyms) {
+        if (const auto stroke = m_layout.strokeForText(keysym)) {
+            tap(*stroke);
+        } else if (const auto keycode = m_spareKeys->keycodeFor(keysym)) {
+            tap({*keycode, 0});
+            spareKeysUsed.push_back(*keycode);
+        }
+    }
+    // A spare key rests from when its taps have reached the server, not from when they were
+    // queued here; taps on the layout's keys need no round trip.
+    if (spareKeysUsed.empty()) {
+        return m_connection->flush();
+    }
+    if (!m_connection->ping()) {
         return false;
     }
-    if (!lent.empty()) {
-        m_connection->ping();
-        settle();
+    for (const unsigned char keycode : spareKeysUsed) {
+        m_spareKeys->markUsed(keycode);
     }
+    return true;
+}
+
+void X11KeyboardPoster::tap(X11KeyStroke stroke) {
     Display* display = m_connection->display();
-    auto nextKeyboardKeycode = keyboardKeycodes->begin();
-    for (const Tap& tap : taps) {
-        const unsigned char keycode =
-            tap.onSpareKey ? lent[std::ranges::find(characters, tap.keysym) - characters.begin()]
-                           : *nextKeyboardKeycode++;
+    const std::vector<unsigned char> levelKeys = m_layout.keysFor(stroke.levelModifiers);
+    for (const unsigned char keycode : levelKeys) {
         XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    }
+    XTestFakeKeyEvent(display, stroke.keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display, stroke.keycode, False, CurrentTime);
+    for (const unsigned char keycode : levelKeys | std::views::reverse) {
         XTestFakeKeyEvent(display, keycode, False, CurrentTime);
     }
-    const bool typed = m_connection->ping();
-    if (!lent.empty()) {
-        settle();
-        m_spareKeys->giveBack(lent);
-    }
-    return m_connection->ping() && typed;
 }
 
 void X11KeyboardPoster::pause(std::chrono::milliseconds duration) {
     std::this_thread::sleep_for(duration);
-}
-
-void X11KeyboardPoster::settle() {
-    std::this_thread::sleep_for(m_settle);
 }
 
 }  // namespace kova

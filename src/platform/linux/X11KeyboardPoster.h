@@ -11,27 +11,35 @@
 #include "platform/KeyboardPoster.h"
 #include "platform/linux/X11CodePointJoiner.h"
 #include "platform/linux/X11KeyMap.h"
+#include "platform/linux/X11KeyboardLayout.h"
 
 namespace kova {
 
 class X11Connection;
 class X11SpareKeys;
 
-// Posts key events to the X display of $DISPLAY through XTEST. macOS key codes become the
-// keysyms of the same keys, looked up on the display's keyboard; Command is sent as Control,
-// so "cmd+c" copies. Text and media keys the keyboard has no key for go onto spare keycodes
-// for as long as they are typed; in text, "\n" and "\t" are the Return and Tab keys, and other
-// control characters (a "\r" before "\n" too) type nothing. Without a display or XTEST every
-// post returns false.
+// Posts key events to the X display of $DISPLAY through XTEST, on a connection of its own.
+// macOS key codes become the keysyms of the same keys, posted on the key and with the level
+// modifiers (Shift, AltGr) the current layout and group need for them; Command is sent as
+// Control, so "cmd+c" copies. Text is typed on the layout's keys where it has the characters;
+// the rest, and keys the layout lacks, go onto spare keycodes. In text, "\n" and "\t" are the
+// Return and Tab keys, and other control characters (a "\r" before "\n" too) type nothing.
+// Without a display or XTEST every post returns false.
+//
+// Not thread-safe, and needs no event loop: used from one thread at a time, which it may block
+// for a while (a lent key's rest, round trips). The companion makes it on the main thread and
+// posts only on its input thread, which ends before the poster is destroyed.
 class X11KeyboardPoster final : public KeyboardPoster {
   public:
-    // The pause after a keyboard-map change before the keys are tapped, and after the taps
-    // before the map goes back: clients read a remapped key only when they handle its event,
-    // so one that lags behind longer reads nothing (or a later character). Under Xvfb 2 ms
-    // was the least that lost nothing on an idle machine; 10 ms leaves room for a busy one.
-    static constexpr std::chrono::milliseconds defaultSettle{10};
+    // How long a spare key rests after its last tap before it carries another character. A
+    // client reads a remapped key with the map as it is when it gets round to the change, so
+    // one that lags behind by longer than this could read a tap with the next character.
+    // Under Xvfb on two cores kept busy by stress-ng, a client misread 40 of 20,000 mixed
+    // characters with no rest and 31 with 20 ms, none of 80,000 with 50 ms; typing 1,000
+    // characters of Japanese, emoji and ASCII then takes about 2 s (bench/README.md).
+    static constexpr std::chrono::milliseconds defaultSpareKeyRest{50};
 
-    explicit X11KeyboardPoster(std::chrono::milliseconds settle = defaultSettle);
+    explicit X11KeyboardPoster(std::chrono::milliseconds spareKeyRest = defaultSpareKeyRest);
     ~X11KeyboardPoster() override;
 
     [[nodiscard]] bool postKey(quint16 keyCode, quint64 flags, bool keyDown) override;
@@ -41,25 +49,25 @@ class X11KeyboardPoster final : public KeyboardPoster {
     void pause(std::chrono::milliseconds duration) override;
 
   private:
-    // One key typed for a character.
-    struct Tap {
-        X11KeySym keysym;
-        bool onSpareKey;  // false: a key of the keyboard (Return, Tab)
-    };
-
     bool usable();
-    std::optional<std::vector<unsigned char>> keycodesFor(const std::vector<X11KeySym>& keysyms);
+    void readLayout();
+    std::optional<std::vector<unsigned char>> modifierKeys(const std::vector<X11KeySym>& keysyms);
+    std::optional<X11KeyStroke> keyFor(X11KeySym keysym, bool keyDown);
+    std::optional<X11KeyStroke> spareKeyFor(X11KeySym keysym);
+    bool postStroke(std::vector<unsigned char> modifiers, X11KeySym keysym, bool keyDown);
+    bool postChord(std::vector<unsigned char> modifiers, X11KeyStroke key, bool keyDown);
     bool postKeycodes(const std::vector<unsigned char>& keycodes, bool keyDown);
-    bool postTemporaryKey(X11KeySym keysym, bool keyDown);
-    std::vector<Tap> tapsFor(std::u16string_view chunk);
-    bool typeBatch(std::span<const Tap> taps);
-    void settle();
+    std::vector<X11KeySym> keysymsFor(std::u16string_view chunk);
+    std::size_t batchLength(std::span<const X11KeySym> keysyms) const;
+    bool typeBatch(std::span<const X11KeySym> keysyms);
+    void tap(X11KeyStroke stroke);
 
-    std::chrono::milliseconds m_settle;
     std::unique_ptr<X11Connection> m_connection;
     std::unique_ptr<X11SpareKeys> m_spareKeys;
+    X11KeyboardLayout m_layout;
+    bool m_layoutStale = true;
     X11CodePointJoiner m_joiner;
-    std::map<X11KeySym, unsigned char> m_heldTemporaryKeys;  // media keys down on spare keys
+    std::map<X11KeySym, unsigned char> m_heldSpareKeys;  // keys down on spare keycodes
 };
 
 }  // namespace kova

@@ -4,7 +4,11 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <memory>
-#include <set>
+#include <ranges>
+#include <thread>
+
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11KeyboardMap.h"
 
 namespace kova {
 namespace {
@@ -14,45 +18,9 @@ struct XkbDescDeleter {
 };
 using XkbDescHandle = std::unique_ptr<XkbDescRec, XkbDescDeleter>;
 
-std::set<unsigned char> modifierKeycodes(Display* display) {
-    std::set<unsigned char> keycodes;
-    XModifierKeymap* modifiers = XGetModifierMapping(display);
-    if (modifiers == nullptr) {
-        return keycodes;
-    }
-    for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
-        if (modifiers->modifiermap[i] != 0) {
-            keycodes.insert(modifiers->modifiermap[i]);
-        }
-    }
-    XFreeModifiermap(modifiers);
-    return keycodes;
-}
-
-std::vector<unsigned char> findSpareKeycodes(Display* display) {
-    int minKeycode = 0;
-    int maxKeycode = 0;
-    XDisplayKeycodes(display, &minKeycode, &maxKeycode);
-    int perKeycode = 0;
-    KeySym* keysyms =
-        XGetKeyboardMapping(display, minKeycode, maxKeycode - minKeycode + 1, &perKeycode);
-    std::vector<unsigned char> spare;
-    if (keysyms == nullptr) {
-        return spare;
-    }
-    const std::set<unsigned char> modifiers = modifierKeycodes(display);
-    for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
-        const KeySym* row = keysyms + (keycode - minKeycode) * perKeycode;
-        const bool empty = std::all_of(row, row + perKeycode, [](KeySym k) { return k == 0; });
-        if (empty && !modifiers.contains(keycode)) {
-            spare.push_back(static_cast<unsigned char>(keycode));
-        }
-    }
-    XFree(keysyms);
-    return spare;
-}
-
-// Two levels, both the keysym: Shift changes nothing, and core clients read a letter as written
+// Two levels, both the keysym, of the type that both Shift and Caps Lock choose the second
+// level of: neither changes what the key types, and as the level takes them up, clients do
+// not turn a letter to upper case for Caps Lock either. Core clients read a letter as written
 // (a lone letter keysym they would read as its lower-case form).
 bool putKeysym(XkbDescPtr xkb, unsigned char keycode, KeySym keysym) {
     KeySym* syms = XkbResizeKeySyms(xkb, keycode, 2);
@@ -62,7 +30,7 @@ bool putKeysym(XkbDescPtr xkb, unsigned char keycode, KeySym keysym) {
     syms[0] = keysym;
     syms[1] = keysym;
     XkbSymMapPtr map = &xkb->map->key_sym_map[keycode];
-    map->kt_index[0] = XkbTwoLevelIndex;
+    map->kt_index[0] = XkbAlphabeticIndex;
     map->group_info = XkbSetGroupInfo(1, XkbWrapIntoRange, 0);
     map->width = 2;
     return true;
@@ -75,69 +43,175 @@ void emptyKey(XkbDescPtr xkb, unsigned char keycode) {
     map->width = 0;
 }
 
-// Read fresh for every change, so that the real keys between the spare ones go back exactly
-// as they are now.
-XkbDescHandle readMap(Display* display) {
-    return XkbDescHandle(XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd));
-}
-
-// One XKB request for the keys from the lowest to the highest of `keycodes`.
-bool sendChange(Display* display, XkbDescPtr xkb, std::span<const unsigned char> keycodes) {
-    if (keycodes.empty()) {
-        return true;
+// One XKB request for the keys from the lowest to the highest of `keycodes`; the map is read
+// fresh for it, so that the real keys in between go back exactly as they are now.
+template <typename Assignments>
+bool sendChange(Display* display, const Assignments& assignments) {
+    XkbDescHandle xkb(XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd));
+    if (!xkb) {
+        return false;
     }
-    const auto [lowest, highest] = std::minmax_element(keycodes.begin(), keycodes.end());
+    for (const auto& [keycode, keysym] : assignments) {
+        if (keysym == NoSymbol) {
+            emptyKey(xkb.get(), keycode);
+        } else if (!putKeysym(xkb.get(), keycode, keysym)) {
+            return false;
+        }
+    }
+    const auto [lowest, highest] = std::ranges::minmax(
+        assignments | std::views::transform([](const auto& a) { return a.first; }));
     XkbMapChangesRec changes{};
     changes.changed = XkbKeySymsMask;
-    changes.first_key_sym = *lowest;
-    changes.num_key_syms = static_cast<unsigned char>(*highest - *lowest + 1);
-    return XkbChangeMap(display, xkb, &changes) == True;
+    changes.first_key_sym = lowest;
+    changes.num_key_syms = static_cast<unsigned char>(highest - lowest + 1);
+    return XkbChangeMap(display, xkb.get(), &changes) == True;
 }
 
 }  // namespace
 
-X11SpareKeys::X11SpareKeys(Display* display)
-    : m_display(display), m_free(findSpareKeycodes(display)) {}
+X11SpareKeys::X11SpareKeys(X11Connection& connection, std::chrono::milliseconds rest)
+    : m_connection(connection), m_rest(rest) {}
 
-std::size_t X11SpareKeys::available() const {
-    return m_free.size();
+// A lost connection has taken its changes along.
+X11SpareKeys::~X11SpareKeys() {
+    if (!m_connection.isBroken()) {
+        giveBackAll();
+    }
 }
 
-std::vector<unsigned char> X11SpareKeys::lend(std::span<const X11KeySym> keysyms) {
-    if (keysyms.empty()) {
-        return {};
-    }
-    XkbDescHandle xkb = readMap(m_display);
-    if (!xkb) {
-        return {};
-    }
-    // A spare key that something else has filled since is no longer ours to use.
-    std::erase_if(m_free,
-                  [&xkb](unsigned char keycode) { return XkbKeyNumSyms(xkb.get(), keycode) != 0; });
-    if (keysyms.size() > m_free.size()) {
-        return {};
-    }
-    std::vector<unsigned char> keycodes(m_free.end() - keysyms.size(), m_free.end());
-    for (std::size_t i = 0; i < keycodes.size(); ++i) {
-        if (!putKeysym(xkb.get(), keycodes[i], keysyms[i])) {
-            return {};
+template <typename Self>
+auto X11SpareKeys::find(Self& self, int keycode) -> decltype(&self.m_keys.front()) {
+    const auto it =
+        std::ranges::find(self.m_keys, keycode, [](const Key& key) { return int{key.keycode}; });
+    return it != self.m_keys.end() ? &*it : nullptr;
+}
+
+void X11SpareKeys::update(const X11KeyboardMap& map) {
+    std::vector<Key> keys;
+    for (int keycode = map.minKeycode(); keycode <= map.maxKeycode(); ++keycode) {
+        const Key* known = find(*this, keycode);
+        if (known != nullptr && known->keysym != NoSymbol &&
+            map.carriesOnly(keycode, known->keysym)) {
+            keys.push_back(*known);
+        } else if (map.isEmpty(keycode) && map.modifiersOf(keycode) == 0) {
+            Key key = known != nullptr ? *known : Key{static_cast<unsigned char>(keycode)};
+            key.keysym = NoSymbol;
+            keys.push_back(key);
         }
     }
-    if (!sendChange(m_display, xkb.get(), keycodes)) {
+    m_keys = std::move(keys);
+}
+
+bool X11SpareKeys::isSpare(int keycode) const {
+    return find(*this, keycode) != nullptr;
+}
+
+std::size_t X11SpareKeys::capacity() const {
+    return static_cast<std::size_t>(std::ranges::count(m_keys, false, &Key::held));
+}
+
+std::optional<unsigned char> X11SpareKeys::keycodeFor(X11KeySym keysym) const {
+    const auto it = std::ranges::find(m_keys, keysym, &Key::keysym);
+    return keysym != NoSymbol && it != m_keys.end() ? std::optional(it->keycode) : std::nullopt;
+}
+
+std::vector<unsigned char> X11SpareKeys::lend(std::span<const X11KeySym> keysyms,
+                                              std::span<const X11KeySym> keep) {
+    const std::vector<Key*> keys = takeKeys(keysyms.size(), keep);
+    if (keysyms.empty() || keys.size() != keysyms.size()) {
         return {};
     }
-    m_free.resize(m_free.size() - keysyms.size());
+    waitUntilRested(keys);
+    std::vector<Assignment> assignments;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        assignments.emplace_back(keys[i]->keycode, keysyms[i]);
+        keys[i]->keysym = NoSymbol;  // until the change is confirmed
+    }
+    if (!change(assignments)) {
+        return {};
+    }
+    std::vector<unsigned char> keycodes;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i]->keysym = keysyms[i];
+        keys[i]->lastUsed = Clock::now();
+        keycodes.push_back(keys[i]->keycode);
+    }
     return keycodes;
 }
 
-void X11SpareKeys::giveBack(std::span<const unsigned char> keycodes) {
-    if (XkbDescHandle xkb = readMap(m_display)) {
-        for (const unsigned char keycode : keycodes) {
-            emptyKey(xkb.get(), keycode);
-        }
-        sendChange(m_display, xkb.get(), keycodes);
+void X11SpareKeys::markUsed(unsigned char keycode) {
+    if (Key* key = find(*this, keycode)) {
+        key->lastUsed = Clock::now();
     }
-    m_free.insert(m_free.end(), keycodes.begin(), keycodes.end());
+}
+
+void X11SpareKeys::setHeld(unsigned char keycode, bool held) {
+    if (Key* key = find(*this, keycode)) {
+        key->held = held;
+        key->lastUsed = Clock::now();
+    }
+}
+
+// Empty keys first, the highest keycodes first (the least likely to be a real key someone
+// maps later); then the lent keys used longest ago. Never a held key or one of `keep`.
+std::vector<X11SpareKeys::Key*> X11SpareKeys::takeKeys(std::size_t count,
+                                                       std::span<const X11KeySym> keep) {
+    std::vector<Key*> candidates;
+    for (Key& key : m_keys | std::views::reverse) {
+        if (!key.held && std::ranges::find(keep, key.keysym) == keep.end()) {
+            candidates.push_back(&key);
+        }
+    }
+    std::ranges::stable_sort(candidates, [](const Key* a, const Key* b) {
+        return (a->keysym != NoSymbol) < (b->keysym != NoSymbol) ||
+               (a->keysym != NoSymbol && b->keysym != NoSymbol && a->lastUsed < b->lastUsed);
+    });
+    candidates.resize(std::min(count, candidates.size()));
+    return candidates;
+}
+
+// A client that lags behind by less than the rest reads every earlier tap of these keys with
+// the map those taps were made with.
+void X11SpareKeys::waitUntilRested(const std::vector<Key*>& keys) const {
+    Clock::time_point lastUsed{};
+    for (const Key* key : keys) {
+        lastUsed = std::max(lastUsed, key->lastUsed);
+    }
+    if (lastUsed != Clock::time_point{}) {
+        std::this_thread::sleep_until(lastUsed + m_rest);
+    }
+}
+
+// Sends the change, then reads the map back (a round trip after it) and checks that it shows
+// every key as asked: what any client reads from the server from now on has them.
+bool X11SpareKeys::change(std::span<const Assignment> assignments) {
+    if (assignments.empty()) {
+        return true;
+    }
+    Display* display = m_connection.display();
+    if (!sendChange(display, assignments)) {
+        return false;
+    }
+    const auto map = X11KeyboardMap::read(display);
+    return map && std::ranges::all_of(assignments, [&map](const Assignment& assignment) {
+               const auto& [keycode, keysym] = assignment;
+               return keysym == NoSymbol ? map->isEmpty(keycode)
+                                         : map->carriesOnly(keycode, keysym);
+           });
+}
+
+// After the rest, like any other change of a lent key: the last taps are read as typed.
+void X11SpareKeys::giveBackAll() {
+    std::vector<Assignment> assignments;
+    std::vector<Key*> lent;
+    for (Key& key : m_keys) {
+        if (key.keysym != NoSymbol) {
+            assignments.emplace_back(key.keycode, NoSymbol);
+            lent.push_back(&key);
+        }
+    }
+    waitUntilRested(lent);
+    change(assignments);
 }
 
 }  // namespace kova
