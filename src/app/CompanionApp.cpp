@@ -5,6 +5,7 @@
 #include "app/CompanionMenuView.h"
 #include "app/EditorWindow.h"
 #include "app/TrayPanel.h"
+#include "model/ControlCharacters.h"
 
 namespace kova {
 
@@ -56,9 +57,9 @@ void CompanionApp::pendingPairingChanged() {
     if (!m_listener->hasPendingPairing()) {
         return;
     }
-    m_tray->notify(
-        QString::fromUtf8("「%1」がペアリングを求めています").arg(m_listener->pendingPairingName()),
-        QString::fromUtf8("KOVA.HUB のパネルで許可または拒否してください。"));
+    m_tray->notify(QString::fromUtf8("「%1」がペアリングを求めています")
+                       .arg(withControlCharactersReplaced(m_listener->pendingPairingName())),
+                   QString::fromUtf8("KOVA.HUB のパネルで許可または拒否してください。"));
 }
 
 }  // namespace kova

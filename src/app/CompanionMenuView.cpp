@@ -13,6 +13,7 @@
 #include "app/StatusRow.h"
 #include "hub/HubListener.h"
 #include "hub/PairingCode.h"
+#include "model/ControlCharacters.h"
 #include "platform/AccessibilityTrust.h"
 #include "style/KOVAPlainButton.h"
 #include "style/KOVARule.h"
@@ -162,8 +163,15 @@ QWidget* CompanionMenuView::statusSection() {
     m_connected->setObjectName(QStringLiteral("connectedRow"));
     m_paired = new StatusRow(japanese("ペアリング済み"), section);
     m_paired->setObjectName(QStringLiteral("pairedRow"));
+    // Under the count it is about; until a later forget succeeds, as the failed one left
+    // every pairing in place for this run.
+    m_forgetProblem = textLabel({}, 11, QFont::Normal, KOVAColour::text2, section);
+    m_forgetProblem->setObjectName(QStringLiteral("forgetProblem"));
+    m_forgetProblem->setWordWrap(true);
+    m_forgetProblem->hide();
     column->addWidget(m_connected);
     column->addWidget(m_paired);
+    column->addWidget(m_forgetProblem);
 
     auto* trustRow = new QHBoxLayout;
     trustRow->setSpacing(8);
@@ -240,7 +248,10 @@ void CompanionMenuView::showCode() {
 }
 
 void CompanionMenuView::showConnected() {
-    const QStringList names = m_listener.connectedDeviceNames();
+    QStringList names;
+    for (const QString& name : m_listener.connectedDeviceNames()) {
+        names << withControlCharactersReplaced(name);
+    }
     m_connected->setValue(names.isEmpty() ? japanese("なし") : names.join(QChar(0x3001)));
 }
 
@@ -308,11 +319,26 @@ void CompanionMenuView::askToForget() {
         connect(m_forgetDialog, &QMessageBox::buttonClicked, this,
                 [this, forget](QAbstractButton* clicked) {
                     if (clicked == forget) {
-                        m_listener.forgetAllPairings();
+                        forgetAll();
                     }
                 });
     }
     m_forgetDialog->open();
+}
+
+void CompanionMenuView::forgetAll() {
+    // The problem says itself, in Japanese, what could not be done and why.
+    const HubListener::ForgetOutcome outcome = m_listener.forgetAllPairings();
+    showForgetProblem(outcome.forgotten ? QString() : outcome.problem);
+}
+
+void CompanionMenuView::showForgetProblem(const QString& problem) {
+    m_forgetProblem->setText(problem);
+    m_forgetProblem->setVisible(!problem.isEmpty());
+    // The line sits in a section of its own layout, which must take the change before the
+    // panel measures itself.
+    m_forgetProblem->parentWidget()->layout()->activate();
+    fitHeight();
 }
 
 // Fixed 300 wide; as high as the content at that width (the request banner comes and goes).

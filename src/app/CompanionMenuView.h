@@ -21,7 +21,9 @@ class StatusRow;
 // code to type on the phone with its regenerate button, the connected and paired phones, the
 // accessibility state, and the controls to edit the decks, launch at login, forget every
 // pairing and quit. A phone waiting for consent shows at the top with "許可" and "拒否".
-// Everything shown is a live view of the listener; the panel keeps only the login switch.
+// Everything shown is a live view of the listener; the panel keeps only the login switch and
+// why the last "forget all pairings" failed. Phones' names are shown with their control
+// characters replaced.
 class CompanionMenuView : public QWidget {
     Q_OBJECT
 
@@ -61,6 +63,8 @@ class CompanionMenuView : public QWidget {
     void openAccessibilitySettings();
     void launchAtLoginToggled(bool on);
     void askToForget();
+    void forgetAll();
+    void showForgetProblem(const QString& problem);
     void fitHeight();
 
     HubListener& m_listener;
@@ -72,6 +76,7 @@ class CompanionMenuView : public QWidget {
     QLabel* m_code = nullptr;
     StatusRow* m_connected = nullptr;
     StatusRow* m_paired = nullptr;
+    QLabel* m_forgetProblem = nullptr;
     QLabel* m_trusted = nullptr;
     KOVAPlainButton* m_openSettings = nullptr;
     KOVASwitch* m_launchAtLogin = nullptr;

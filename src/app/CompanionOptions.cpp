@@ -39,6 +39,8 @@ std::optional<CompanionOptions> CompanionOptions::parse(const QStringList& argum
         const QString& argument = arguments[i];
         if (argument == u"--headless") {
             options.headless = true;
+        } else if (argument == u"--editor") {
+            options.openEditor = true;
         } else if (argument == u"--version") {
             options.showVersion = true;
         } else if (argument == u"--help" || argument == u"-h") {
@@ -66,12 +68,17 @@ std::optional<CompanionOptions> CompanionOptions::parse(const QStringList& argum
             return std::nullopt;
         }
     }
+    if (options.headless && options.openEditor) {
+        error = QStringLiteral("--editor needs the desktop; it cannot go with --headless");
+        return std::nullopt;
+    }
     return options;
 }
 
 QString CompanionOptions::helpText() {
     return QStringLiteral(
         "Usage: kovahub-companion [--headless] [--port N] [--pairing-window SECONDS]\n"
+        "                         [--editor]\n"
         "       kovahub-companion --version | --help\n"
         "\n"
         "The desktop companion of KOVA.HUB: advertises itself on the local network as\n"
@@ -83,6 +90,10 @@ QString CompanionOptions::helpText() {
         "and quit on standard input. A phone that types the right code still pairs only when\n"
         "you allow it (in the panel, or in the terminal).\n"
         "\n"
+        "One companion runs per user, on the desktop or headless. Started again with a\n"
+        "display, it shows the running companion's panel (or its editor, with --editor) and\n"
+        "exits; the other starts say that it is already running, with its process id.\n"
+        "\n"
         "Options (a value may also follow an equals sign: --port=40123):\n"
         "  --headless   run in the terminal even when a display is there\n"
         "  --port N     listen on TCP port N (1-65535) instead of a free one chosen by the\n"
@@ -92,14 +103,18 @@ QString CompanionOptions::helpText() {
         "               code pairs without asking (for a machine with nobody at its terminal,\n"
         "               such as a user service); afterwards pairing asks again, and without a\n"
         "               terminal it is refused\n"
+        "  --editor     open the deck editor window at start, or in the companion that\n"
+        "               already runs on the desktop (not with --headless)\n"
         "  --version    print the version and exit\n"
         "  -h, --help   print this help and exit\n"
         "\n"
         "Exit codes:\n"
         "  0  ended normally (quit, the panel's \"終了\", closing the panel's window where\n"
-        "     there is no tray, end of terminal input, SIGINT or SIGTERM), or printed the\n"
-        "     version or this help\n"
-        "  1  the X display went away while it ran on the desktop\n"
+        "     there is no tray, end of terminal input, SIGINT or SIGTERM), printed the\n"
+        "     version or this help, or showed the running companion's panel or editor\n"
+        "  1  the X display went away while it ran on the desktop; or a companion of this\n"
+        "     user already runs (pid on standard error) and this start could not show its\n"
+        "     panel: this start was headless, the running one is, or it did not answer\n"
         "  2  the command line was not understood (the problem is on standard error)\n"
         "\n"
         "More in kovahub-companion(1).\n");

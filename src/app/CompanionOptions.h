@@ -12,6 +12,7 @@ struct CompanionOptions {
     bool headless = false;
     quint16 port = 0;              // 0: a free port chosen by the system
     int pairingWindowSeconds = 0;  // new phones pair without asking for this long after start
+    bool openEditor = false;       // the editor window opens at start, or in the running one
     bool showVersion = false;
     bool showHelp = false;
 
@@ -24,6 +25,9 @@ struct CompanionOptions {
 // runs on goes away.
 enum CompanionExit : int {
     exitOk = 0,
+    // Another companion of this user runs and a later start could not hand over to it: it was
+    // started headless, it runs headless, or it did not answer.
+    exitAlreadyRunning = 1,
     exitUsage = 2,
 };
 

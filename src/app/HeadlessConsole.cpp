@@ -7,6 +7,7 @@
 
 #include "hub/HubListener.h"
 #include "hub/PairingCode.h"
+#include "model/ControlCharacters.h"
 #include "platform/ServiceAdvertiser.h"
 
 namespace kova {
@@ -17,16 +18,29 @@ QString japanese(const char* text) {
     return QString::fromUtf8(text);
 }
 
+// A phone's name may hold escape sequences and line breaks; printed, they would drive the
+// terminal or forge lines.
+QString shown(const QString& name) {
+    return withControlCharactersReplaced(name);
+}
+
+QString shownList(const QStringList& names) {
+    QStringList shownNames;
+    for (const QString& name : names) {
+        shownNames << shown(name);
+    }
+    return shownNames.join(QChar(0x3001));
+}
+
 QString listOrNone(const QStringList& names) {
-    return names.isEmpty() ? japanese("なし") : names.join(QChar(0x3001));
+    return names.isEmpty() ? japanese("なし") : shownList(names);
 }
 
 QString pairedCount(const QStringList& names) {
     if (names.isEmpty()) {
         return japanese("なし");
     }
-    return QString::number(names.size()) + japanese(" 台（") + names.join(QChar(0x3001)) +
-           japanese("）");
+    return QString::number(names.size()) + japanese(" 台（") + shownList(names) + japanese("）");
 }
 
 bool isYes(const QString& answer) {
@@ -34,10 +48,18 @@ bool isYes(const QString& answer) {
     return word == u"y" || word == u"yes";
 }
 
+bool isCommand(const QString& line) {
+    const QString word = line.trimmed();
+    return word == u"code" || word == u"forget" || word == u"quit";
+}
+
 }  // namespace
 
 HeadlessConsole::HeadlessConsole(Setup setup, QTextStream& out, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_out(out) {
+    : QObject(parent),
+      m_setup(std::move(setup)),
+      m_out(out),
+      m_questions([this](const QString& line) { print(line); }) {
     HubListener* listener = m_setup.listener;
     for (auto signal : {&HubListener::pairingCodeChanged, &HubListener::connectedDeviceNamesChanged,
                         &HubListener::pairedDeviceNamesChanged, &HubListener::isRunningChanged}) {
@@ -54,6 +76,10 @@ HeadlessConsole::HeadlessConsole(Setup setup, QTextStream& out, QObject* parent)
     m_input = new QSocketNotifier(m_setup.inputDescriptor, QSocketNotifier::Read, this);
     connect(m_input, &QSocketNotifier::activated, this, &HeadlessConsole::readInput);
     scheduleStatus();
+}
+
+void HeadlessConsole::print(const QString& line) {
+    m_out << line << Qt::endl;
 }
 
 void HeadlessConsole::readInput() {
@@ -82,10 +108,12 @@ void HeadlessConsole::endOfInput() {
 }
 
 void HeadlessConsole::handleLine(const QString& line) {
-    if (m_pendingAnswer) {
-        auto answer = std::exchange(m_pendingAnswer, nullptr);
-        m_askingAboutPairing = false;
-        answer(isYes(line));
+    if (m_questions.isOpen()) {
+        m_questions.answer(line);
+        if (isCommand(line)) {
+            tookCommandAsAnswer(line);
+        }
+        askWaitingLater();
         return;
     }
     const QString command = line.trimmed();
@@ -95,62 +123,95 @@ void HeadlessConsole::handleLine(const QString& line) {
     if (command == u"code") {
         m_setup.listener->regeneratePairingCode();
     } else if (command == u"forget") {
-        ask(japanese("すべてのペアリングを解除しますか？") + QStringLiteral(" [y/N]"),
-            [this](bool yes) {
-                if (yes) {
-                    m_setup.listener->forgetAllPairings();
-                } else {
-                    m_out << japanese("キャンセル") << Qt::endl;
-                }
-            });
+        askToForget();
     } else if (command == u"quit") {
         Q_EMIT quitRequested();
     } else {
-        m_out << QStringLiteral("Unknown command \"%1\"; commands: code, forget, quit").arg(command)
-              << Qt::endl;
+        print(QStringLiteral("Unknown command \"%1\"; commands: code, forget, quit").arg(command));
     }
 }
 
-void HeadlessConsole::ask(const QString& question, std::function<void(bool)> answer) {
-    m_pendingAnswer = std::move(answer);
-    m_askingAboutPairing = false;
-    m_out << question << Qt::endl;
+// A command word typed while a question was open answered it; the user may have meant the
+// command.
+void HeadlessConsole::tookCommandAsAnswer(const QString& line) {
+    print(QStringLiteral("\"%1\" was taken as the answer \"no\"; type it again to run it.")
+              .arg(line.trimmed()));
+}
+
+// A question that waited is asked once the lines already typed have been read: they were
+// typed before it was printed, so none of them may answer it.
+void HeadlessConsole::askWaitingLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { m_questions.askWaiting(); }, Qt::QueuedConnection);
+}
+
+void HeadlessConsole::askToForget() {
+    m_questions.ask({ConsoleQuestions::Topic::forget,
+                     japanese("すべてのペアリングを解除しますか？") + QStringLiteral(" [y/N]"),
+                     [this](const QString& answer) {
+                         if (isYes(answer)) {
+                             forget();
+                         } else {
+                             print(japanese("キャンセル"));
+                         }
+                     }});
+}
+
+// When the token table cannot be wiped the old tokens would still authenticate: the user
+// must not be left believing the phones are gone.
+void HeadlessConsole::forget() {
+    const HubListener::ForgetOutcome outcome = m_setup.listener->forgetAllPairings();
+    if (!outcome.forgotten) {
+        print(QStringLiteral("Could not forget the pairings: ") + outcome.problem);
+    }
 }
 
 // A phone typed the right code; the user decides. Without a terminal nobody can, so the
 // request is refused at once (a machine with nobody at it pairs through --pairing-window).
 void HeadlessConsole::pendingPairingChanged() {
-    HubListener* listener = m_setup.listener;
-    if (!listener->hasPendingPairing()) {
-        if (m_askingAboutPairing) {
-            m_pendingAnswer = nullptr;
-            m_askingAboutPairing = false;
-            m_out << QStringLiteral(
-                         "The pairing request ended (no answer in time, or the phone left).")
-                  << Qt::endl;
-        }
+    if (!m_setup.listener->hasPendingPairing()) {
+        pairingRequestEnded();
         return;
     }
-    const QString name = listener->pendingPairingName();
+    HubListener* listener = m_setup.listener;
     if (!m_setup.inputIsTerminal) {
-        m_out << QStringLiteral(
-                     "Refused the pairing of \"%1\": no terminal to ask (see --pairing-window).")
-                     .arg(name)
-              << Qt::endl;
+        print(QStringLiteral(
+                  "Refused the pairing of \"%1\": no terminal to ask (see --pairing-window).")
+                  .arg(shown(listener->pendingPairingName())));
         QMetaObject::invokeMethod(
             listener, [listener] { listener->answerPendingPairing(false); }, Qt::QueuedConnection);
         return;
     }
-    ask(japanese("「") + name + japanese("」がペアリングを求めています。許可しますか？ [y/N]"),
-        [listener](bool yes) { listener->answerPendingPairing(yes); });
-    m_askingAboutPairing = true;
+    askAboutPairing();
+}
+
+void HeadlessConsole::askAboutPairing() {
+    HubListener* listener = m_setup.listener;
+    const QString name = shown(listener->pendingPairingName());
+    m_questions.ask(
+        {ConsoleQuestions::Topic::pairing,
+         japanese("「") + name + japanese("」がペアリングを求めています。許可しますか？ [y/N]"),
+         [listener](const QString& answer) { listener->answerPendingPairing(isYes(answer)); }});
+}
+
+// Answered, refused at its time limit, or the phone left. A question still open or still
+// waiting about it goes: its answer would go to nothing, or to the next phone.
+void HeadlessConsole::pairingRequestEnded() {
+    const ConsoleQuestions::Dropped dropped = m_questions.drop(ConsoleQuestions::Topic::pairing);
+    if (dropped.open) {
+        print(QStringLiteral("The pairing request ended (no answer in time, or the phone left)."));
+        askWaitingLater();
+    } else if (dropped.waiting > 0) {
+        print(QStringLiteral(
+            "A pairing request that waited behind the question above ended before it was "
+            "asked."));
+    }
 }
 
 void HeadlessConsole::refusedWhileAnotherWaits(const QString& name) {
-    m_out << QStringLiteral(
-                 "Refused the pairing of \"%1\": another phone's request is waiting for an answer.")
-                 .arg(name)
-          << Qt::endl;
+    print(QStringLiteral(
+              "Refused the pairing of \"%1\": another phone's request is waiting for an answer.")
+              .arg(shown(name)));
 }
 
 // Several changes at once (a pairing changes the code and both lists) print one status.
@@ -212,6 +273,10 @@ void HeadlessConsole::printStatus() {
           << japanese("ペアリング済み: ") << pairedCount(listener.pairedDeviceNames()) << Qt::endl
           << QStringLiteral("Commands: code (new pairing code), forget (forget all pairings), quit")
           << Qt::endl;
+    // The status must not bury the open question: the next line typed answers it.
+    if (m_questions.isOpen()) {
+        print(m_questions.openText());
+    }
 }
 
 }  // namespace kova

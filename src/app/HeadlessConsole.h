@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QObject>
 #include <QString>
+
+#include "app/ConsoleQuestions.h"
 
 class QSocketNotifier;
 class QTextStream;
@@ -15,7 +15,13 @@ class ServiceAdvertiser;
 
 // The companion in a terminal: prints the service state, how it is advertised, where the
 // tokens are kept, the pairing code and the phones, again on every change; reads the
-// commands code, forget and quit from standard input.
+// commands code, forget and quit from standard input. Its yes/no questions (forgetting all
+// pairings, a phone asking to pair) are open one at a time: a line answers the question
+// printed last. A phone that asks while the forget question is open waits for that answer,
+// so that a "y" typed for forgetting cannot allow a phone that asked a moment before; the
+// phone loses nothing but time (its request is refused after 60 s without an answer), while
+// the forget question, which has no time limit, is never taken away from under the user.
+// Names that come from phones are shown with their control characters replaced.
 class HeadlessConsole : public QObject {
     Q_OBJECT
 
@@ -42,7 +48,13 @@ class HeadlessConsole : public QObject {
     void endOfInput();
     void scheduleStatus();
     void printStatus();
-    void ask(const QString& question, std::function<void(bool)> answer);
+    void print(const QString& line);
+    void askToForget();
+    void forget();
+    void askAboutPairing();
+    void pairingRequestEnded();
+    void askWaitingLater();
+    void tookCommandAsAnswer(const QString& line);
     void pendingPairingChanged();
     void refusedWhileAnotherWaits(const QString& name);
     QString serviceLine() const;
@@ -52,8 +64,7 @@ class HeadlessConsole : public QObject {
     QTextStream& m_out;
     QSocketNotifier* m_input = nullptr;
     QByteArray m_pendingInput;
-    std::function<void(bool)> m_pendingAnswer;
-    bool m_askingAboutPairing = false;
+    ConsoleQuestions m_questions;
     bool m_statusScheduled = false;
 };
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "model/ControlCharacters.h"
 #include "style/KOVAPlainButton.h"
 #include "style/KOVATheme.h"
 
@@ -50,8 +51,8 @@ PairingRequestBanner::PairingRequestBanner(QWidget* parent) : QWidget(parent) {
 }
 
 void PairingRequestBanner::setPhoneName(const QString& name) {
-    m_phoneName = name;
-    m_name->setToolTip(name);
+    m_phoneName = withControlCharactersReplaced(name);
+    m_name->setToolTip(m_phoneName);
     showName();
 }
 

@@ -14,7 +14,9 @@ class PairingRequestBanner : public QWidget {
   public:
     explicit PairingRequestBanner(QWidget* parent = nullptr);
 
+    // The name as the phone gave it; it is shown with its control characters replaced.
     void setPhoneName(const QString& name);
+    // The name as shown.
     QString phoneName() const;
 
   Q_SIGNALS:

@@ -1,6 +1,7 @@
 // kovahub-companion: the desktop companion of KOVA.HUB. With an X display it shows its tray
 // icon and panel; with --headless, or when no display opens, it runs in the terminal with the
-// same service and the panel's controls as typed commands.
+// same service and the panel's controls as typed commands. One runs per user: a later start
+// hands over to the running one and ends.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,9 @@
 #include "app/CompanionOptions.h"
 #include "app/CompanionServices.h"
 #include "app/HeadlessConsole.h"
+#include "app/InstanceLock.h"
+#include "app/RunningCompanion.h"
+#include "app/TrayPanel.h"
 #include "catalog/AppCatalog.h"
 #include "hub/HubListener.h"
 #include "platform/linux/OpenFileLimit.h"
@@ -48,7 +52,48 @@ std::unique_ptr<QGuiApplication> makeApplication(bool headless, int& argc, char*
     return application;
 }
 
-int runHeadless(const CompanionOptions& options) {
+// A companion that is still starting (the Secret Service may take seconds to answer) answers
+// once it is up.
+constexpr std::chrono::seconds handOverTimeout{15};
+
+QString alreadyRunning(qint64 pid) {
+    return pid > 0 ? QStringLiteral("already running (pid %1)").arg(pid)
+                   : QStringLiteral("already running");
+}
+
+void printLine(std::FILE* stream, const QString& text) {
+    std::fprintf(stream, "kovahub-companion: %s\n", qUtf8Printable(text));
+}
+
+// Another companion of this user runs. From the desktop it is asked to show its panel (or
+// its editor); a headless start has nothing to show and must not run a second listener.
+int handOver(const InstanceLock& lock, bool headless, const CompanionOptions& options) {
+    if (headless) {
+        printLine(stderr, alreadyRunning(lock.holderPid()));
+        return exitAlreadyRunning;
+    }
+    const auto answer = RunningCompanion(lock.socketPath())
+                            .ask(options.openEditor ? InstanceLock::showEditorRequest
+                                                    : InstanceLock::showPanelRequest,
+                                 handOverTimeout);
+    if (!answer) {
+        printLine(stderr,
+                  alreadyRunning(lock.holderPid()) + QStringLiteral(", but it does not answer"));
+        return exitAlreadyRunning;
+    }
+    if (answer->headless) {
+        printLine(stderr,
+                  QStringLiteral("already running headless (pid %1): it has no panel to show")
+                      .arg(answer->pid));
+        return exitAlreadyRunning;
+    }
+    printLine(stdout, alreadyRunning(answer->pid) + (options.openEditor
+                                                         ? QStringLiteral("; its editor is open")
+                                                         : QStringLiteral("; its panel is shown")));
+    return exitOk;
+}
+
+int runHeadless(const CompanionOptions& options, InstanceLock& lock) {
     CompanionServices services = CompanionServices::open();
     HubListener listener(services.hubServices(options));
     listener.init();
@@ -66,10 +111,11 @@ int runHeadless(const CompanionOptions& options) {
                      &QCoreApplication::quit);
     QObject::connect(&terminationSignals, &TerminationSignals::received,
                      QCoreApplication::instance(), &QCoreApplication::quit);
+    lock.serve();
     return QCoreApplication::exec();
 }
 
-int runDesktop(const CompanionOptions& options) {
+int runDesktop(const CompanionOptions& options, InstanceLock& lock) {
     KOVASymbols::preferSymbolicIconTheme();
     CompanionServices services = CompanionServices::open();
     CompanionApp companion(services.hubServices(options));
@@ -79,6 +125,13 @@ int runDesktop(const CompanionOptions& options) {
     QObject::connect(&terminationSignals, &TerminationSignals::received,
                      QCoreApplication::instance(), &QCoreApplication::quit);
     companion.start();
+    if (options.openEditor) {
+        companion.openEditor();
+    }
+    QObject::connect(&lock, &InstanceLock::panelRequested, &companion,
+                     [&companion] { companion.tray().showPanel(); });
+    QObject::connect(&lock, &InstanceLock::editorRequested, &companion, &CompanionApp::openEditor);
+    lock.serve();
     return QCoreApplication::exec();
 }
 
@@ -111,5 +164,25 @@ int main(int argc, char* argv[]) {
         QTextStream(stdout) << "kovahub-companion " << KOVA_VERSION << Qt::endl;
         return exitOk;
     }
-    return headless ? runHeadless(*options) : runDesktop(*options);
+    // Before any service is opened: a second companion must not listen, advertise or run the
+    // scheduled scripts again.
+    InstanceLock lock(InstanceLock::defaultFolder(),
+                      headless ? InstanceLock::Role::headless : InstanceLock::Role::desktop);
+    switch (lock.claim()) {
+        case InstanceLock::Claim::heldByAnother:
+            return handOver(lock, headless, *options);
+        case InstanceLock::Claim::failed:
+            printLine(stderr, lock.problem() + QStringLiteral("; starting all the same"));
+            break;
+        case InstanceLock::Claim::taken:
+            if (!lock.problem().isEmpty()) {
+                printLine(stderr, lock.problem());
+            }
+            break;
+    }
+    if (headless && options->openEditor) {
+        printLine(stderr,
+                  QStringLiteral("no X display opens: running headless, without the editor"));
+    }
+    return headless ? runHeadless(*options, lock) : runDesktop(*options, lock);
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <QDir>
+#include <QFile>
 
 namespace kova {
 
@@ -69,7 +70,8 @@ bool CompanionProcess::kill() {
 }
 
 int CompanionProcess::waitForExit() {
-    if (!m_process.waitForFinished(10000)) {
+    // waitForFinished() fails for a process that has already ended.
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(10000)) {
         return -1;
     }
     readOutput();
@@ -111,6 +113,12 @@ QProcessEnvironment scratchEnvironment(const QTemporaryDir& home, bool keepDispl
         QDir(root).mkpath(QString::fromLatin1(folder));
         environment.insert(QString::fromLatin1(name), root + u'/' + QString::fromLatin1(folder));
     }
+    // One companion runs per user, known by the lock in the runtime folder: companions of
+    // tests that run at the same time must not see each other's.
+    const QString runtime = root + QStringLiteral("/runtime");
+    QDir(root).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     if (!keepDisplay) {
         environment.remove(QStringLiteral("DISPLAY"));
     }

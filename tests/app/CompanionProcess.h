@@ -92,8 +92,9 @@ inline QStringList addressed(quint16 port, const QStringList& command) {
            command;
 }
 
-// A scratch home for one test: HOME and the XDG folders point into it. The X display is
-// kept only when asked for.
+// A scratch home for one test: HOME and the XDG folders point into it, the runtime folder
+// (XDG_RUNTIME_DIR, mode 0700, where the companion keeps its one-per-user lock) too. The X
+// display is kept only when asked for.
 QProcessEnvironment scratchEnvironment(const QTemporaryDir& home, bool keepDisplay = false);
 
 }  // namespace kova

@@ -2,8 +2,10 @@
 // kovahub-phone over loopback, as a user would.
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,22 @@ constexpr int exitWrongCode = 5;
 
 bool ready(const CompanionProcess::Status& status) {
     return status.port != 0 && status.code.size() == 6;
+}
+
+quint16 freePort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+bool somethingListensOn(quint16 port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(1000);
+}
+
+QString lockFile(const QProcessEnvironment& environment) {
+    return environment.value(QStringLiteral("XDG_RUNTIME_DIR")) +
+           QStringLiteral("/kovahub-companion.lock");
 }
 
 class CompanionEndToEnd : public ::testing::Test {
@@ -208,6 +226,102 @@ TEST_F(CompanionEndToEnd, PhoneDiscoversTheAdvertisedCompanion) {
         companion.runPhone({QStringLiteral("pair"), QStringLiteral("--code"), advertised->code});
     EXPECT_EQ(pair.exitCode, exitOk) << pair.err.toStdString();
     EXPECT_EQ(companion.runPhone({QStringLiteral("ping")}).exitCode, exitOk);
+}
+
+struct SecondStart {
+    const char* name;
+    QStringList arguments;
+    const char* display;  // DISPLAY of the second start; nullptr: none
+};
+
+void PrintTo(const SecondStart& start, std::ostream* out) {
+    *out << start.name;
+}
+
+class CompanionSecondStart : public CompanionEndToEnd,
+                             public ::testing::WithParamInterface<SecondStart> {};
+
+// One companion per user, whatever the display: a second one that has nothing to show says
+// which one runs and ends before it listens, advertises or prints a status.
+TEST_P(CompanionSecondStart, SaysWhichCompanionRunsAndListensNowhere) {
+    CompanionProcess first(withoutSecretService());
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(first.waitForStatus(ready)) << first.output().toStdString();
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+
+    QProcessEnvironment environment = withoutSecretService();
+    if (GetParam().display != nullptr) {
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1String(GetParam().display));
+    }
+    const CompanionProcess secondStart(environment);
+    const auto run = secondStart.runCompanion(
+        GetParam().arguments + QStringList{QStringLiteral("--port"), QString::number(port)});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(
+        run.err,
+        QStringLiteral("kovahub-companion: already running (pid %1)\n").arg(first.processId()));
+    EXPECT_EQ(run.out, QString());
+    EXPECT_FALSE(somethingListensOn(port));
+    EXPECT_EQ(first.terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, CompanionSecondStart,
+    ::testing::Values(SecondStart{"Headless", {QStringLiteral("--headless")}, nullptr},
+                      SecondStart{"WithAPairingWindow",
+                                  {QStringLiteral("--headless"), QStringLiteral("--pairing-window"),
+                                   QStringLiteral("60")},
+                                  nullptr},
+                      // A display that does not open: headless too, and the same user.
+                      SecondStart{"OnADisplayThatDoesNotOpen", {}, ":4711"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A companion that crashed leaves its lock naming a process that is gone; the next start
+// takes the lock over and runs.
+TEST_F(CompanionEndToEnd, ALockLeftByACrashedCompanionIsTakenOver) {
+    const QProcessEnvironment environment = withoutSecretService();
+    CompanionProcess crashed(environment);
+    ASSERT_TRUE(crashed.start());
+    ASSERT_TRUE(crashed.waitForStatus(ready));
+    const qint64 crashedPid = crashed.processId();
+    ASSERT_TRUE(crashed.kill());
+    QFile lock(lockFile(environment));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly)) << lock.fileName().toStdString();
+    EXPECT_EQ(lock.readLine().trimmed(), QByteArray::number(crashedPid));
+    lock.close();
+
+    CompanionProcess next(environment);
+    ASSERT_TRUE(next.start());
+    ASSERT_TRUE(next.waitForStatus(ready)) << next.output().toStdString();
+    const auto again = next.runCompanion({QStringLiteral("--headless")});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("(pid %1)").arg(next.processId())))
+        << again.err.toStdString();
+    EXPECT_EQ(next.terminate(), 0);
+    EXPECT_FALSE(QFileInfo::exists(lockFile(environment)));
+}
+
+// Started at the same moment (autostart and a service, say), exactly one of them runs.
+TEST_F(CompanionEndToEnd, OfCompanionsStartedTogetherExactlyOneRuns) {
+    constexpr int count = 4;
+    std::vector<std::unique_ptr<CompanionProcess>> companions;
+    for (int i = 0; i < count; ++i) {
+        companions.push_back(std::make_unique<CompanionProcess>(withoutSecretService()));
+        ASSERT_TRUE(companions.back()->start());
+    }
+    int running = 0;
+    int refused = 0;
+    for (auto& companion : companions) {
+        if (companion->waitForStatus(ready, 15s)) {
+            ++running;
+        } else if (companion->waitForExit() == 1 &&
+                   companion->output().contains(QStringLiteral("already running (pid "))) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(refused, count - 1);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// The console's questions, answered as a user at a terminal would: lines on its input.
+// The console's questions, answered as a user at a terminal would: lines on its input; what
+// it prints about phones whose names hold terminal controls; and a forget the token store
+// refuses.
 #include <unistd.h>
 
 #include <QSettings>
@@ -10,6 +12,7 @@
 #include "client/PhoneConnection.h"
 #include "hub/HubListener.h"
 #include "hub/PairedDevices.h"
+#include "model/ControlCharacters.h"
 #include "protocol/HubCrypto.h"
 #include "support/EventLoopWait.h"
 #include "support/MemoryCredentialStore.h"
@@ -51,11 +54,33 @@ class HeadlessConsoleTest : public ::testing::Test {
 
     // A stranger that typed the right code, waiting for the answer.
     PhoneConnection& submitCorrectCode() {
-        phone.connectTo(QStringLiteral("127.0.0.1"), listener->port(), 5s);
-        helloAndSubmitCode(phone, listener->pairingCode(), QStringLiteral("A"),
-                           QStringLiteral("Aya"));
+        submitCorrectCode(phone, QStringLiteral("A"), QStringLiteral("Aya"));
         EXPECT_TRUE(waitUntil([&] { return listener->hasPendingPairing(); }));
         return phone;
+    }
+
+    void submitCorrectCode(PhoneConnection& on, const QString& deviceID, const QString& name) {
+        ASSERT_TRUE(on.connectTo(QStringLiteral("127.0.0.1"), listener->port(), 5s));
+        helloAndSubmitCode(on, listener->pairingCode(), deviceID, name);
+    }
+
+    bool waitForPrinted(const QString& text) {
+        return waitUntil([&] { return printed.contains(text); });
+    }
+
+    static QString pairingQuestion(const QString& name) {
+        return QStringLiteral("「") + name +
+               QStringLiteral("」がペアリングを求めています。許可しますか？ [y/N]");
+    }
+
+    // The value of the last printed line that starts with `label`.
+    QString lastPrinted(const QString& label) const {
+        const qsizetype start = printed.lastIndexOf(u'\n' + label);
+        if (start < 0) {
+            return {};
+        }
+        const qsizetype from = start + 1 + label.size();
+        return printed.mid(from, printed.indexOf(u'\n', from) - from);
     }
 
     int input[2] = {-1, -1};
@@ -68,6 +93,7 @@ class HeadlessConsoleTest : public ::testing::Test {
     QTextStream out{&printed};
     std::unique_ptr<HeadlessConsole> console;
     PhoneConnection phone;
+    PhoneConnection other;
 };
 
 TEST_F(HeadlessConsoleTest, AsksBeforeANewPhonePairsAndYesPairsIt) {
@@ -115,6 +141,161 @@ TEST_F(HeadlessConsoleTest, ForgetAsksFirst) {
     type("forget\ny\n");
     EXPECT_TRUE(waitUntil([&] { return paired.readNames().isEmpty(); }));
 }
+
+// The forget question is open when a phone asks to pair: the phone waits, unasked, so the
+// "y" typed for forgetting forgets and cannot allow the phone.
+TEST_F(HeadlessConsoleTest, APhoneThatAsksWhileForgetIsOpenWaitsAndYesForgets) {
+    ASSERT_TRUE(paired.writeNames({{QStringLiteral("K"), QStringLiteral("Ken")}}));
+    type("forget\n");
+    ASSERT_TRUE(waitForPrinted(QStringLiteral("すべてのペアリングを解除しますか？ [y/N]")));
+    submitCorrectCode(phone, QStringLiteral("M"), QStringLiteral("Mallory"));
+    ASSERT_TRUE(waitUntil([&] { return listener->hasPendingPairing(); }));
+    runEventLoopFor(50ms);
+    EXPECT_FALSE(printed.contains(pairingQuestion(QStringLiteral("Mallory"))));
+
+    type("y\n");
+    ASSERT_TRUE(waitUntil([&] { return paired.readNames().isEmpty(); })) << printed.toStdString();
+    EXPECT_FALSE(listener->hasPendingPairing());
+    EXPECT_TRUE(phone.waitForClosed(5s));
+    EXPECT_TRUE(listener->pairedDeviceNames().isEmpty());
+    const auto tokenTable = paired.readTokens();
+    ASSERT_TRUE(tokenTable);
+    EXPECT_FALSE(tokenTable->contains(QStringLiteral("M")));
+    EXPECT_FALSE(printed.contains(pairingQuestion(QStringLiteral("Mallory"))));
+}
+
+// Answered, the forget question gives way to the phone's, which is printed after the answer,
+// and only then takes one.
+TEST_F(HeadlessConsoleTest, TheWaitingPhoneIsAskedOnceTheForgetQuestionIsAnswered) {
+    type("forget\n");
+    ASSERT_TRUE(waitForPrinted(QStringLiteral("すべてのペアリングを解除しますか？")));
+    submitCorrectCode();
+    type("n\n");
+    ASSERT_TRUE(waitForPrinted(pairingQuestion(QStringLiteral("Aya"))));
+    EXPECT_LT(printed.indexOf(QStringLiteral("キャンセル")),
+              printed.indexOf(pairingQuestion(QStringLiteral("Aya"))));
+    EXPECT_TRUE(listener->hasPendingPairing());
+    type("y\n");
+    const auto reply = phone.receive(5s);
+    ASSERT_TRUE(reply.message);
+    EXPECT_EQ(reply.message->kind, HubMessageKind::paired);
+    EXPECT_EQ(listener->pairedDeviceNames(), QStringList{QStringLiteral("Aya")});
+}
+
+// The phone's question is the one printed last: "forget" answers it (no), and the "y" that
+// follows answers nothing.
+TEST_F(HeadlessConsoleTest, ForgetTypedWhileAPhoneWaitsAnswersThePhonesQuestion) {
+    ASSERT_TRUE(paired.writeNames({{QStringLiteral("K"), QStringLiteral("Ken")}}));
+    submitCorrectCode();
+    ASSERT_TRUE(waitForPrinted(pairingQuestion(QStringLiteral("Aya"))));
+    type("forget\n");
+    const auto reply = phone.receive(5s);
+    ASSERT_TRUE(reply.message);
+    EXPECT_EQ(reply.message->message, QStringLiteral("ペアリングが拒否されました"));
+    EXPECT_TRUE(waitForPrinted(QStringLiteral("\"forget\" was taken as the answer \"no\"")));
+    type("y\n");
+    ASSERT_TRUE(waitForPrinted(QStringLiteral("Unknown command \"y\"")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("すべてのペアリングを解除しますか？")));
+    EXPECT_EQ(paired.readNames().size(), 1);
+    EXPECT_FALSE(listener->pairedDeviceNames().contains(QStringLiteral("Aya")));
+}
+
+// The old tokens would still be in the store: the console must not leave the user believing
+// the phones are gone.
+TEST_F(HeadlessConsoleTest, AForgetTheTokenStoreRefusesSaysSoAndWhy) {
+    submitCorrectCode();
+    type("y\n");
+    ASSERT_TRUE(waitUntil([&] { return listener->pairedDeviceNames().size() == 1; }));
+    tokens.failWrites = true;
+    type("forget\ny\n");
+    ASSERT_TRUE(waitForPrinted(QStringLiteral("Could not forget the pairings: ")))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("the memory store refused the write")));
+    ASSERT_TRUE(waitUntil([&] {
+        return printed.lastIndexOf(QStringLiteral("ペアリング済み")) >
+               printed.indexOf(QStringLiteral("Could not forget"));
+    }));
+    EXPECT_EQ(lastPrinted(QStringLiteral("ペアリング済み: ")), QStringLiteral("1 台（Aya）"));
+}
+
+struct HostileName {
+    const char* label;
+    const char* name;  // UTF-8
+};
+
+void PrintTo(const HostileName& hostile, std::ostream* out) {
+    *out << hostile.label;
+}
+
+// Every character of the printed text that a terminal takes as a control or a line break,
+// except the line ends the console writes itself.
+QList<char32_t> controlCharactersIn(const QString& text) {
+    QList<char32_t> found;
+    for (const char32_t c : text.toUcs4()) {
+        const bool c0 = c < 0x20 && c != U'\n';
+        const bool deleteOrC1 = c >= 0x7f && c < 0xa0;
+        if (c0 || deleteOrC1 || c == 0x2028 || c == 0x2029) {
+            found << c;
+        }
+    }
+    return found;
+}
+
+class HeadlessConsoleHostileName : public HeadlessConsoleTest,
+                                   public ::testing::WithParamInterface<HostileName> {};
+
+// A phone's name reaches the terminal in the question, the refusal of a second phone, the
+// connected and paired lists, and the refusal without a terminal; nowhere may it drive the
+// terminal or start a line of its own.
+TEST_P(HeadlessConsoleHostileName, IsPrintedWithItsControlCharactersReplaced) {
+    const QString name = QString::fromUtf8(GetParam().name);
+    const QString shown = withControlCharactersReplaced(name);
+    ASSERT_NE(shown, name);
+    submitCorrectCode(phone, QStringLiteral("A"), name);
+    ASSERT_TRUE(waitUntil([&] { return listener->hasPendingPairing(); }));
+    submitCorrectCode(other, QStringLiteral("B"), name);
+    ASSERT_TRUE(waitForPrinted(QStringLiteral("Refused the pairing of \"") + shown +
+                               QStringLiteral("\": another phone's request is waiting")))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(pairingQuestion(shown)));
+    type("y\n");
+    ASSERT_TRUE(waitUntil([&] {
+        return lastPrinted(QStringLiteral("ペアリング済み: ")) ==
+               QStringLiteral("1 台（") + shown + QStringLiteral("）");
+    })) << printed.toStdString();
+    EXPECT_EQ(lastPrinted(QStringLiteral("接続中の iPhone: ")), shown);
+
+    // Nobody at a terminal: refused at once, and said so.
+    console.reset();
+    HeadlessConsole::Setup setup;
+    setup.listener = listener.get();
+    setup.inputDescriptor = input[0];
+    setup.inputIsTerminal = false;
+    console = std::make_unique<HeadlessConsole>(setup, out);
+    PhoneConnection third;
+    submitCorrectCode(third, QStringLiteral("C"), name);
+    ASSERT_TRUE(waitForPrinted(QStringLiteral("Refused the pairing of \"") + shown +
+                               QStringLiteral("\": no terminal to ask")));
+
+    EXPECT_EQ(controlCharactersIn(printed), QList<char32_t>{}) << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HeadlessConsoleHostileName,
+                         ::testing::Values(HostileName{"ClearScreenAndCursorHome",
+                                                       "Aya\x1b[2J\x1b[H"},
+                                           HostileName{"WindowTitle",
+                                                       "\x1b]0;owned\x07"
+                                                       "Aya"},
+                                           HostileName{"ForgedLine", "Aya\nペアリング済み: なし"},
+                                           HostileName{"CarriageReturn", "Mallory\rAya"},
+                                           HostileName{"C1ControlSequenceIntroducer",
+                                                       "Aya\xc2\x9b"
+                                                       "31m"},
+                                           HostileName{"NextLineAndLineSeparator",
+                                                       "Aya\xc2\x85"
+                                                       "X\xe2\x80\xa8"
+                                                       "Y"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace kova

@@ -34,7 +34,8 @@ struct Program {
 const Program companion{
     "kovahub-companion",
     {QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("--pairing-window"),
-     QStringLiteral("--version"), QStringLiteral("--help"), QStringLiteral("-h")},
+     QStringLiteral("--editor"), QStringLiteral("--version"), QStringLiteral("--help"),
+     QStringLiteral("-h")},
     {},
     {0, 1, 2}};
 
@@ -94,13 +95,10 @@ QString sectionOf(const QString& text, const QString& heading) {
 // error without it).
 CompanionProcess::PhoneRun runProgram(const Program& program, const QStringList& arguments) {
     QTemporaryDir home;
-    QProcessEnvironment environment = scratchEnvironment(home);
-    const QString runtime = home.filePath(QStringLiteral("runtime"));
-    if (!QDir().mkpath(runtime) ||
-        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    const QProcessEnvironment environment = scratchEnvironment(home);
+    if (!QFileInfo(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))).isDir()) {
         ADD_FAILURE() << "no runtime folder";
     }
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     const CompanionProcess process(environment);
     return std::string_view(program.name) == phoneName ? process.runPhone(arguments)
                                                        : process.runCompanion(arguments);
@@ -183,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{&companion,
                 {QStringLiteral("--pairing-window=forever")},
                 QStringLiteral("--pairing-window")},
+        Mistake{&companion,
+                {QStringLiteral("--headless"), QStringLiteral("--editor")},
+                QStringLiteral("--editor")},
         Mistake{&phone, {QStringLiteral("--bogus")}, QStringLiteral("bogus")},
         Mistake{&phone, {}, QStringLiteral("no command")},
         Mistake{&phone, {QStringLiteral("frobnicate")}, QStringLiteral("frobnicate")},

@@ -8,6 +8,7 @@
 
 #include "app/CompanionMenuView.h"
 #include "app/StatusDot.h"
+#include "model/ControlCharacters.h"
 #include "shell/ListenerParts.h"
 #include "shell/PanelFixture.h"
 #include "style/AppearanceScope.h"
@@ -222,6 +223,35 @@ TEST_F(ForgetDialogTest, ForgetDropsEveryPairingAndEveryConnectedPhone) {
     EXPECT_EQ(rowValue("connectedRow"), japanese("なし"));
 }
 
+// The old tokens would still be in the store: the panel must not say "なし" as if the phones
+// were gone. It says why, under the paired count, until a forget succeeds.
+TEST_F(ForgetDialogTest, AForgetTheTokenStoreRefusesSaysWhyUnderThePairedCount) {
+    QMessageBox* dialog = pairTwoAndAskToForget();
+    ASSERT_NE(dialog, nullptr);
+    auto* problem = child<QLabel>("forgetProblem");
+    EXPECT_FALSE(problem->isVisible());
+    const int heightBefore = panel->height();
+    tokens.failWrites = true;
+    choose(dialog, "解除");
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_TRUE(problem->text().startsWith(japanese("ペアリング情報を消去できませんでした")))
+        << problem->text().toStdString();
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("the memory store refused the write")));
+    EXPECT_EQ(problem->font().pixelSize(), 11);
+    EXPECT_EQ(problem->palette().color(QPalette::WindowText), KOVATheme::text2());
+    EXPECT_TRUE(problem->wordWrap());
+    EXPECT_GT(panel->height(), heightBefore);
+    EXPECT_EQ(rowValue("pairedRow"), japanese("2 台"));
+    EXPECT_EQ(panel->findChild<QMessageBox*>(), dialog);  // no second dialog: the panel says it
+
+    tokens.failWrites = false;
+    click("forgetAll");
+    choose(dialog, "解除");
+    EXPECT_FALSE(problem->isVisible());
+    EXPECT_EQ(panel->height(), heightBefore);
+    EXPECT_EQ(rowValue("pairedRow"), japanese("なし"));
+}
+
 class PendingPairingTest : public PanelFixture, public ::testing::WithParamInterface<bool> {};
 
 // The user answers a waiting phone from the panel: "許可" pairs it, "拒否" refuses it.
@@ -250,6 +280,29 @@ TEST_P(PendingPairingTest, ThePhoneWaitsAtTheTopOfThePanelForTheAnswer) {
     EXPECT_FALSE(request->isVisible());
     EXPECT_EQ(panel->height(), heightBefore);
     EXPECT_EQ(rowValue("pairedRow"), allow ? japanese("1 台") : japanese("なし"));
+}
+
+// A name with an escape sequence, a line break and a C1 control shows on one line, in the
+// request banner and then in the connected list.
+TEST_F(CompanionMenuViewTest, APhonesNameShowsWithItsControlCharactersReplaced) {
+    user = User::away;
+    showPanel();
+    const QString name = QString::fromUtf8(
+        "Aya\x1b]0;owned\x07\nMallory\xc2\x9b"
+        "2J");
+    const QString shown = withControlCharactersReplaced(name);
+    ASSERT_EQ(shown.count(QChar(0xfffd)), 4);
+    PhoneConnection& phone = connectPhone();
+    helloAndSubmitCode(phone, listener->pairingCode(), QStringLiteral("id-m"), name);
+    ASSERT_TRUE(waitUntil([&] { return listener->hasPendingPairing(); }));
+    auto* banner = child<QLabel>("pairingRequestName");
+    EXPECT_EQ(banner->text(), shown);
+    EXPECT_EQ(banner->toolTip(), shown);
+    click("allowPairing");
+    expectMessage(phone, HubMessageKind::paired);
+    ASSERT_TRUE(waitUntil([&] { return listener->connectedDeviceNames().size() == 1; }));
+    EXPECT_EQ(listener->connectedDeviceNames(), QStringList{name});
+    EXPECT_EQ(rowValue("connectedRow"), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PendingPairingTest, ::testing::Values(true, false),
