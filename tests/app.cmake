@@ -35,5 +35,3 @@ add_test(NAME app.desktop
          COMMAND ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_app_tests> --gtest_filter=CompanionDesktop.*:CompanionFrontApp.*)
 set_tests_properties(app.endToEnd app.secretService app.discovery app.desktop PROPERTIES
     LABELS app SKIP_RETURN_CODE 77 TIMEOUT 180)
-# Alone: typed text through remapped keys needs a machine that is not saturated.
-set_tests_properties(app.desktop PROPERTIES RUN_SERIAL TRUE)

@@ -20,7 +20,7 @@
 #include "app/TrayPanel.h"
 #include "catalog/AppCatalog.h"
 #include "hub/HubListener.h"
-#include "platform/linux/OpenFileLimit.h"
+#include "platform/OpenFileLimit.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/X11Connection.h"
 #include "style/KOVASymbols.h"

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include "platform/OpenFileLimit.h"
+
 namespace kova {
 
 namespace {
@@ -58,8 +60,12 @@ ScriptRun::ScriptRun(const QStringList& command, QString workingDirectory,
     m_process.setWorkingDirectory(workingDirectory);
     m_process.setProcessEnvironment(environment);
     m_process.setStandardInputFile(QProcess::nullDevice());
-    // Its own session and process group, so the stop reaches its background children too.
-    m_process.setChildProcessModifier([] { ::setsid(); });
+    // Its own session and process group, so the stop reaches its background children too; and
+    // the open-file limit programs expect, not the companion's raised one.
+    m_process.setChildProcessModifier([] {
+        ::setsid();
+        restoreOpenFileLimitInChild();
+    });
 
     m_timeLimit.setSingleShot(true);
     m_timeLimit.setInterval(m_limits.timeLimit);

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "platform/OpenFileLimit.h"
+
 namespace kova {
 namespace {
 
@@ -55,7 +57,10 @@ ShortcutRunner::Run ProcessShortcutRunner::run(const QString& name) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        restoreOpenFileLimitInChild();
+    });
     process.start(program, {QStringLiteral("run"), name});
     if (!process.waitForStarted(-1)) {
         result.startError = process.errorString();
