@@ -22,7 +22,7 @@ ConnectCloseCycles ConnectCloseCycles::run(quint16 port, int cycles) {
     int failed = 0;
     for (int i = 0; i < cycles && clock.elapsed() < timeLimitMs; ++i) {
         const qint64 before = clock.nsecsElapsed();
-        RawSocket socket = RawSocket::connectTo(port, connectTimeout);
+        RawSocket socket = RawSocket::connectTo(port, connectTimeout, 0x7f00000b);  // 127.0.0.11
         const double connectMs = double(clock.nsecsElapsed() - before) / 1e6;
         figures.slowestConnectMs = std::max(figures.slowestConnectMs, connectMs);
         figures.connectsOverHalfSecond += connectMs > 500;

@@ -18,6 +18,11 @@
 namespace kova {
 
 namespace {
+// The plain connections' own address: the companion keeps eight strangers from one address.
+constexpr quint32 garbageSource = 0x7f00001f;  // 127.0.0.31
+}  // namespace
+
+namespace {
 
 using namespace std::chrono_literals;
 
@@ -98,7 +103,7 @@ void sendPlainGarbage(quint16 port, int frames, GarbageFrames& figures, std::mut
     for (int i = 0; i < frames; ++i) {
         RawSocket& socket = sockets[static_cast<std::size_t>(i) % sockets.size()];
         if (!socket.isValid()) {
-            socket = RawSocket::connectTo(port, 5s);
+            socket = RawSocket::connectTo(port, 5s, garbageSource);
         }
         const bool tooLarge = random() % oversizeOneIn == 0;
         const QByteArray frame =
@@ -118,7 +123,7 @@ void sendPlainGarbage(quint16 port, int frames, GarbageFrames& figures, std::mut
     }
     for (RawSocket& socket : sockets) {
         if (!socket.isValid()) {
-            socket = RawSocket::connectTo(port, 5s);
+            socket = RawSocket::connectTo(port, 5s, garbageSource);
         }
         figures.plainAnsweredPing += answersPing(socket);
     }

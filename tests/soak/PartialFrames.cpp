@@ -101,7 +101,8 @@ PartialFrames PartialFrames::run(const CompanionProbe& probe, quint16 port, int 
     figures.rssBeforeKiB = probe.rssKiB();
     std::vector<Sender> senders;
     for (int i = 0; i < connections; ++i) {
-        RawSocket socket = RawSocket::connectTo(port, 5s);
+        // Eight from each address, 127.0.0.21 up: none is closed to make room for another.
+        RawSocket socket = RawSocket::connectTo(port, 5s, 0x7f000015 + quint32(i / 8));
         if (socket.isValid()) {
             senders.push_back({std::move(socket), 0});
         }

@@ -53,9 +53,16 @@ RawSocket::~RawSocket() {
     close();
 }
 
-RawSocket RawSocket::connectTo(quint16 port, std::chrono::milliseconds timeout) {
+RawSocket RawSocket::connectTo(quint16 port, std::chrono::milliseconds timeout, quint32 source) {
     RawSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.isValid()) {
+        return socket;
+    }
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(source);
+    if (::bind(socket.m_descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        socket.reset();
         return socket;
     }
     sockaddr_in address{};

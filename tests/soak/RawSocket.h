@@ -7,7 +7,9 @@
 
 namespace kova {
 
-// A plain TCP connection to the companion on 127.0.0.1, below Qt: the load generators open
+// A plain TCP connection to the companion on 127.0.0.1, below Qt, from a loopback address of
+// the caller's choice (the companion keeps at most 8 strangers per address, so each kind of
+// load comes from addresses of its own): the load generators open
 // hundreds of them, write exact bytes (half frames, garbage) and end them with a FIN or a
 // reset. Always non-blocking; the waiting calls are bounded by their timeouts.
 class RawSocket {
@@ -22,7 +24,10 @@ class RawSocket {
     ~RawSocket();
 
     // Invalid when the connection is not established within `timeout`.
-    static RawSocket connectTo(quint16 port, std::chrono::milliseconds timeout);
+    static RawSocket connectTo(quint16 port, std::chrono::milliseconds timeout,
+                               quint32 source = defaultSource);
+
+    static constexpr quint32 defaultSource = 0x7f000001;  // 127.0.0.1
 
     bool isValid() const { return m_descriptor >= 0; }
     int descriptor() const { return m_descriptor; }

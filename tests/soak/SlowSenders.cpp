@@ -1,13 +1,17 @@
 #include "SlowSenders.h"
 
 #include <algorithm>
+#include <optional>
 #include <poll.h>
 #include <vector>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 
 #include "RawSocket.h"
+#include "protocol/HubAuth.h"
 #include "protocol/HubCodec.h"
+#include "protocol/HubCrypto.h"
 #include "protocol/HubProtocolError.h"
 
 namespace kova {
@@ -18,8 +22,13 @@ using namespace std::chrono_literals;
 
 constexpr qint64 maximumRunMs = 600'000;
 
+// Their own address, apart from the strangers of the other phases.
+constexpr quint32 slowSource = 0x7f000029;  // 127.0.0.41
+constexpr qint64 bytesPerTick = 2;
+
 struct Slow {
     RawSocket socket;
+    std::optional<SymmetricKey> key;
     qint64 sent = 0;
     qint64 pongs = 0;
     QByteArray received;
@@ -36,7 +45,7 @@ void readReplies(Slow& slow) {
         return;
     }
     try {
-        while (const auto message = HubCodec::decodeFrame(slow.received)) {
+        while (const auto message = HubCodec::decodeFrame(slow.received, slow.key)) {
             slow.pongs += message->kind == HubMessageKind::pong;
             slow.unexpected = slow.unexpected || message->kind != HubMessageKind::pong;
         }
@@ -64,10 +73,54 @@ void readUntil(std::vector<Slow>& slows, const QElapsedTimer& clock, qint64 unti
     }
 }
 
+// The next message within five seconds, opened with `key`.
+std::optional<HubMessage> nextMessage(Slow& slow, const std::optional<SymmetricKey>& key) {
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        try {
+            if (auto message = HubCodec::decodeFrame(slow.received, key)) {
+                return message;
+            }
+        } catch (const HubProtocolError&) {
+            return std::nullopt;
+        } catch (const JsonError&) {
+            return std::nullopt;
+        }
+        if (slow.socket.receiveInto(slow.received, 100ms) == RawSocket::ReadState::closed) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// hello, challenge, auth, authOK, as the paired phone does it.
+bool authenticate(Slow& slow, const PhoneIdentity& identity) {
+    HubMessage hello = HubMessage::make(HubMessageKind::hello);
+    hello.deviceID = identity.deviceID;
+    hello.deviceName = identity.deviceName;
+    if (!slow.socket.sendAll(HubCodec::encodeFrame(hello), 5s)) {
+        return false;
+    }
+    slow.key = HubCrypto::deriveSessionKey(identity.token);
+    const auto challenge = nextMessage(slow, slow.key);
+    if (!challenge || challenge->kind != HubMessageKind::challenge || !challenge->nonce) {
+        return false;
+    }
+    HubMessage auth = HubMessage::make(HubMessageKind::auth);
+    auth.hmac = HubAuth::hmac(identity.token, *challenge->nonce);
+    if (!slow.socket.sendAll(HubCodec::encodeFrame(auth, slow.key), 5s)) {
+        return false;
+    }
+    const auto ok = nextMessage(slow, slow.key);
+    return ok && ok->kind == HubMessageKind::authOK;
+}
+
 }  // namespace
 
-SlowSenders::SlowSenders(quint16 port, int connections, std::chrono::seconds minimumRun)
+SlowSenders::SlowSenders(quint16 port, PhoneIdentity identity, int connections,
+                         std::chrono::seconds minimumRun)
     : m_port(port),
+      m_identity(std::move(identity)),
       m_connections(connections),
       m_minimumRun(minimumRun),
       m_thread([this] { run(); }) {}
@@ -86,24 +139,33 @@ SlowSenders::Figures SlowSenders::finish() {
 }
 
 void SlowSenders::run() {
-    const QByteArray frame = HubCodec::encodeFrame(HubMessage::make(HubMessageKind::ping));
     std::vector<Slow> slows;
     for (int i = 0; i < m_connections; ++i) {
-        RawSocket socket = RawSocket::connectTo(m_port, 5s);
-        if (socket.isValid()) {
-            slows.emplace_back();
-            slows.back().socket = std::move(socket);
+        Slow slow;
+        slow.socket = RawSocket::connectTo(m_port, 5s, slowSource);
+        if (slow.socket.isValid() && authenticate(slow, m_identity)) {
+            slows.push_back(std::move(slow));
         }
     }
+    // One sealed frame sent again and again: the companion keeps no record of nonces.
+    const QByteArray frame =
+        slows.empty()
+            ? QByteArray()
+            : HubCodec::encodeFrame(HubMessage::make(HubMessageKind::ping), slows.front().key);
     m_figures.connections = static_cast<int>(slows.size());
+    if (slows.empty()) {
+        m_figures.problems.append(QStringLiteral("slow senders: no connection authenticated"));
+        return;
+    }
     const qint64 minimumMs = std::chrono::milliseconds(m_minimumRun).count();
     QElapsedTimer clock;
     clock.start();
     qint64 tick = 0;
     while (!(m_finishing && clock.elapsed() >= minimumMs) && clock.elapsed() < maximumRunMs) {
         for (Slow& slow : slows) {
-            if (!slow.closed && slow.socket.sendSome(frame.sliced(tick % frame.size(), 1)) == 1) {
-                ++slow.sent;
+            const QByteArray piece = frame.mid(slow.sent % frame.size(), bytesPerTick);
+            if (!slow.closed && slow.socket.sendSome(piece) == piece.size()) {
+                slow.sent += piece.size();
             }
         }
         ++tick;

@@ -7,11 +7,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "client/PhoneIdentity.h"
+
 namespace kova {
 
-// Phase 4, running beside the others on its own thread: connections that send a plain
-// "ping" frame one byte per second, over and over. Each completed frame must be answered with
-// a plain "pong", and none of the connections may be dropped.
+// Phase 4, running beside the others on its own thread: connections of the paired phone that
+// authenticate, then send a sealed "ping" frame two bytes per second, over and over. Each
+// completed frame must be answered with a "pong", and none of the connections may be dropped
+// (an authenticated connection is never closed for being slow or quiet).
 class SlowSenders {
   public:
     struct Figures {
@@ -26,7 +29,8 @@ class SlowSenders {
         QString summary() const;
     };
 
-    SlowSenders(quint16 port, int connections, std::chrono::seconds minimumRun);
+    SlowSenders(quint16 port, PhoneIdentity identity, int connections,
+                std::chrono::seconds minimumRun);
     ~SlowSenders();
     SlowSenders(const SlowSenders&) = delete;
     SlowSenders& operator=(const SlowSenders&) = delete;
@@ -38,6 +42,7 @@ class SlowSenders {
     void run();
 
     quint16 m_port;
+    PhoneIdentity m_identity;
     int m_connections;
     std::chrono::seconds m_minimumRun;
     std::atomic<bool> m_finishing{false};

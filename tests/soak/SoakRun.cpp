@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr qint64 largeFileSize = 50 << 20;
-constexpr auto slowMinimumRun = 34s;  // a plain "ping" frame is 31 bytes: one pong each
+constexpr auto slowMinimumRun = 34s;  // a sealed "ping" frame is 59 bytes: one pong each
 constexpr auto partialHold = 3s;
 
 // Runs this thread's event loop: the companion's and the pinger's output keep being read.
@@ -170,7 +170,8 @@ void SoakRun::runPhases() {
     const double startMs = soakNowMs();
     std::unique_ptr<SlowSenders> slow;
     if (runs(4)) {
-        slow = std::make_unique<SlowSenders>(m_port, m_options.slowConnections, slowMinimumRun);
+        slow = std::make_unique<SlowSenders>(m_port, m_identity, m_options.slowConnections,
+                                             slowMinimumRun);
     }
     if (runs(1)) {
         m_cycles = timed(QStringLiteral("1 connect/close"),
