@@ -208,6 +208,46 @@ TEST_F(CompanionEndToEnd, SecretServiceKeepsTheTokensAcrossARestart) {
     EXPECT_EQ(ping.exitCode, exitOk) << ping.err.toStdString();
 }
 
+// Inside the same fixture: a phone paired while the keyring was away (its token went to the
+// 0600 file) is still paired once the keyring is back, even though the keyring already holds a
+// table, the empty one a "forget all" left.
+TEST_F(CompanionEndToEnd, SecretServiceKeepsAPhonePairedWhileItWasAway) {
+    const QProcessEnvironment environment = scratchEnvironment(home);
+    {
+        CompanionProcess companion(environment);
+        ASSERT_TRUE(companion.start(pairingWindow()));
+        const auto status = companion.waitForStatus(ready);
+        ASSERT_TRUE(status) << companion.output().toStdString();
+        ASSERT_EQ(status->tokenStore, QStringLiteral("Secret Service"));
+        pairWith(companion, *status);
+        ASSERT_TRUE(companion.waitForStatus(
+            [](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); }));
+        companion.write("forget\ny\n");
+        ASSERT_TRUE(companion.waitForStatus([](const auto& s) {
+            return s.paired == QString::fromUtf8("なし");
+        })) << companion.output().toStdString();
+        EXPECT_EQ(companion.terminate(), 0);
+    }
+    {
+        CompanionProcess away(withoutSecretService());
+        ASSERT_TRUE(away.start(pairingWindow()));
+        const auto status = away.waitForStatus(ready);
+        ASSERT_TRUE(status) << away.output().toStdString();
+        ASSERT_NE(status->tokenStore, QStringLiteral("Secret Service"));
+        pairWith(away, *status);
+        EXPECT_EQ(away.terminate(), 0);
+    }
+    CompanionProcess back(environment);
+    ASSERT_TRUE(back.start(pairingWindow()));
+    const auto status = back.waitForStatus(ready);
+    ASSERT_TRUE(status) << back.output().toStdString();
+    EXPECT_EQ(status->tokenStore, QStringLiteral("Secret Service"));
+    const auto ping = back.runPhone(addressed(status->port, {QStringLiteral("ping")}));
+    EXPECT_EQ(ping.exitCode, exitOk) << ping.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(
+        home.filePath(QStringLiteral(".local/share/KOVAHubCompanion/credentials.json"))));
+}
+
 // With an avahi-daemon bound to the loopback interface (the fixture script starts it).
 TEST_F(CompanionEndToEnd, PhoneDiscoversTheAdvertisedCompanion) {
     CompanionProcess companion(withoutSecretService());
