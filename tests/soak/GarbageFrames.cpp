@@ -20,6 +20,7 @@ namespace kova {
 namespace {
 // The plain connections' own address: the companion keeps eight strangers from one address.
 constexpr quint32 garbageSource = 0x7f00001f;  // 127.0.0.31
+constexpr qint64 plainConnectionLifeMs = 8'000;
 }  // namespace
 
 namespace {
@@ -99,11 +100,19 @@ void sendPlainGarbage(quint16 port, int frames, GarbageFrames& figures, std::mut
     };
     std::mt19937_64 random(figures.plan.seed);
     std::vector<RawSocket> sockets(static_cast<std::size_t>(figures.plan.plainConnections));
+    std::vector<QElapsedTimer> opened(sockets.size());
     int unexpectedCloses = 0;
     for (int i = 0; i < frames; ++i) {
-        RawSocket& socket = sockets[static_cast<std::size_t>(i) % sockets.size()];
+        const std::size_t index = static_cast<std::size_t>(i) % sockets.size();
+        RawSocket& socket = sockets[index];
+        // The companion closes a connection that has not said "hello" after 10 s; these never
+        // do, so each is replaced before then.
+        if (socket.isValid() && opened[index].hasExpired(plainConnectionLifeMs)) {
+            socket.close();
+        }
         if (!socket.isValid()) {
             socket = RawSocket::connectTo(port, 5s, garbageSource);
+            opened[index].start();
         }
         const bool tooLarge = random() % oversizeOneIn == 0;
         const QByteArray frame =
@@ -121,8 +130,9 @@ void sendPlainGarbage(quint16 port, int frames, GarbageFrames& figures, std::mut
             socket.reset();
         }
     }
-    for (RawSocket& socket : sockets) {
-        if (!socket.isValid()) {
+    for (std::size_t index = 0; index < sockets.size(); ++index) {
+        RawSocket& socket = sockets[index];
+        if (!socket.isValid() || opened[index].hasExpired(plainConnectionLifeMs)) {
             socket = RawSocket::connectTo(port, 5s, garbageSource);
         }
         figures.plainAnsweredPing += answersPing(socket);

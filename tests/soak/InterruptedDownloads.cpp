@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QCryptographicHash>
@@ -25,12 +26,18 @@ struct Leaver {
     QString problem;
 };
 
+// The clients all come from 127.0.0.1, and the companion keeps at most 8 connections from one
+// address that have not authenticated: they authenticate one after another, then download at
+// once.
 void downloadAndLeave(quint16 port, const PhoneIdentity& identity, const QString& path,
-                      Leaver& leaver) {
+                      Leaver& leaver, std::mutex& oneHandshakeAtATime) {
     PhoneSession session;
-    if (const auto opened = session.open(port, identity, 10s); !opened.ok()) {
-        leaver.problem = QStringLiteral("cannot authenticate: ") + opened.detail;
-        return;
+    {
+        const std::lock_guard handshake(oneHandshakeAtATime);
+        if (const auto opened = session.open(port, identity, 10s); !opened.ok()) {
+            leaver.problem = QStringLiteral("cannot authenticate: ") + opened.detail;
+            return;
+        }
     }
     const auto result = session.client().download(path, perChunk, [&leaver](QByteArrayView bytes) {
         leaver.received += bytes.size();
@@ -63,10 +70,12 @@ InterruptedDownloads InterruptedDownloads::run(quint16 port, const PhoneIdentity
     QElapsedTimer clock;
     clock.start();
     std::vector<std::unique_ptr<QThread>> threads;
+    std::mutex oneHandshakeAtATime;
     for (Leaver& leaver : leavers) {
-        threads.emplace_back(QThread::create([port, &identity, &plan, &leaver] {
-            downloadAndLeave(port, identity, plan.path, leaver);
-        }));
+        threads.emplace_back(
+            QThread::create([port, &identity, &plan, &leaver, &oneHandshakeAtATime] {
+                downloadAndLeave(port, identity, plan.path, leaver, oneHandshakeAtATime);
+            }));
         threads.back()->start();
     }
     // Bounded by the clients' own timeouts: the handshake's and each chunk's.
