@@ -19,14 +19,16 @@ QByteArray readProcFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Unread bytes of the server side of every connection to `port` in one /proc/net table.
-qint64 unreadIn(const QString& table, quint16 port) {
-    qint64 unread = 0;
+// The receive queues of the rows for `port` in one /proc/net table: of established
+// connections the bytes the companion has not read, of the listening socket the connections
+// it has not accepted.
+qint64 queuedIn(const QString& table, quint16 port, bool listening) {
+    qint64 queued = 0;
     const QList<QByteArray> lines = readProcFile(table).split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         // sl local_address rem_address st tx_queue:rx_queue ...
         const QList<QByteArray> fields = lines[i].simplified().split(' ');
-        if (fields.size() < 5 || fields[3] == "0A") {
+        if (fields.size() < 5 || (fields[3] == "0A") != listening) {
             continue;
         }
         const QByteArray& local = fields[1];
@@ -35,9 +37,14 @@ qint64 unreadIn(const QString& table, quint16 port) {
             continue;
         }
         const QByteArray& queues = fields[4];
-        unread += queues.mid(queues.indexOf(':') + 1).toLongLong(&ok, 16);
+        queued += queues.mid(queues.indexOf(':') + 1).toLongLong(&ok, 16);
     }
-    return unread;
+    return queued;
+}
+
+qint64 queued(quint16 port, bool listening) {
+    return queuedIn(QStringLiteral("/proc/net/tcp"), port, listening) +
+           queuedIn(QStringLiteral("/proc/net/tcp6"), port, listening);
 }
 
 }  // namespace
@@ -89,8 +96,11 @@ QStringList CompanionProbe::descriptorTargets() const {
 }
 
 qint64 CompanionProbe::unreadBytes() const {
-    return unreadIn(QStringLiteral("/proc/net/tcp"), m_port) +
-           unreadIn(QStringLiteral("/proc/net/tcp6"), m_port);
+    return queued(m_port, false);
+}
+
+qint64 CompanionProbe::pendingAccepts() const {
+    return queued(m_port, true);
 }
 
 }  // namespace kova

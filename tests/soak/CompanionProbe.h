@@ -5,7 +5,8 @@
 namespace kova {
 
 // What the load does to the running companion, read from /proc: its resident memory, its
-// open descriptors, and the bytes its connections have received but it has not read.
+// open descriptors, the bytes its connections have received but it has not read, and the
+// connections waiting for it to accept them.
 class CompanionProbe {
   public:
     CompanionProbe(qint64 pid, quint16 port) : m_pid(pid), m_port(port) {}
@@ -17,6 +18,8 @@ class CompanionProbe {
     QStringList descriptorTargets() const;
     // Summed over the companion's established connections (/proc/net/tcp and tcp6).
     qint64 unreadBytes() const;
+    // Connections the system has established that the companion has not accepted yet.
+    qint64 pendingAccepts() const;
 
   private:
     qint64 statusKiB(const char* field) const;

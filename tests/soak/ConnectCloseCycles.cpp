@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include "RawSocket.h"
+#include "SoakAddresses.h"
 
 namespace kova {
 
@@ -22,7 +23,9 @@ ConnectCloseCycles ConnectCloseCycles::run(quint16 port, int cycles) {
     int failed = 0;
     for (int i = 0; i < cycles && clock.elapsed() < timeLimitMs; ++i) {
         const qint64 before = clock.nsecsElapsed();
-        RawSocket socket = RawSocket::connectTo(port, connectTimeout, 0x7f00000b);  // 127.0.0.11
+        // An address of its own: should the companion still hold 8 connections ended here, a
+        // new one closes the oldest of them, never a stranger of another phase.
+        RawSocket socket = RawSocket::connectTo(port, SoakAddresses::connectClose, connectTimeout);
         const double connectMs = double(clock.nsecsElapsed() - before) / 1e6;
         figures.slowestConnectMs = std::max(figures.slowestConnectMs, connectMs);
         figures.connectsOverHalfSecond += connectMs > 500;

@@ -12,20 +12,20 @@
 
 #include "PhoneSession.h"
 #include "RawSocket.h"
+#include "SoakAddresses.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubProtocolError.h"
 
 namespace kova {
 
 namespace {
-// The plain connections' own address: the companion keeps eight strangers from one address.
-constexpr quint32 garbageSource = 0x7f00001f;  // 127.0.0.31
-constexpr qint64 plainConnectionLifeMs = 8'000;
-}  // namespace
-
-namespace {
 
 using namespace std::chrono_literals;
+
+// The companion closes a connection that has not said "hello" after 10 s; the plain ones never
+// do, so each is replaced by a fresh one before then.
+constexpr qint64 plainConnectionLifeMs = 8'000;
+constexpr int plainPerAddress = 4;
 
 constexpr auto writeTimeout = 10s;
 constexpr int oversizeOneIn = 2000;
@@ -92,6 +92,12 @@ bool answersPing(RawSocket& socket) {
     return false;
 }
 
+RawSocket connectPlain(quint16 port, std::size_t index) {
+    const quint32 source =
+        SoakAddresses::spread(SoakAddresses::garbage, static_cast<int>(index), plainPerAddress);
+    return RawSocket::connectTo(port, source, 5s);
+}
+
 // The plain connections, on their own thread.
 void sendPlainGarbage(quint16 port, int frames, GarbageFrames& figures, std::mutex& problemsLock) {
     const auto problem = [&](const QString& text) {
@@ -105,13 +111,11 @@ void sendPlainGarbage(quint16 port, int frames, GarbageFrames& figures, std::mut
     for (int i = 0; i < frames; ++i) {
         const std::size_t index = static_cast<std::size_t>(i) % sockets.size();
         RawSocket& socket = sockets[index];
-        // The companion closes a connection that has not said "hello" after 10 s; these never
-        // do, so each is replaced before then.
         if (socket.isValid() && opened[index].hasExpired(plainConnectionLifeMs)) {
             socket.close();
         }
         if (!socket.isValid()) {
-            socket = RawSocket::connectTo(port, 5s, garbageSource);
+            socket = connectPlain(port, index);
             opened[index].start();
         }
         const bool tooLarge = random() % oversizeOneIn == 0;
@@ -133,7 +137,7 @@ void sendPlainGarbage(quint16 port, int frames, GarbageFrames& figures, std::mut
     for (std::size_t index = 0; index < sockets.size(); ++index) {
         RawSocket& socket = sockets[index];
         if (!socket.isValid() || opened[index].hasExpired(plainConnectionLifeMs)) {
-            socket = RawSocket::connectTo(port, 5s, garbageSource);
+            socket = connectPlain(port, index);
         }
         figures.plainAnsweredPing += answersPing(socket);
     }

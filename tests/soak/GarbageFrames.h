@@ -8,8 +8,9 @@
 namespace kova {
 
 // Phase 3: frames of random length and random bytes. Most go to plain connections that
-// never say "hello", where the companion drops each frame and keeps the connection; a few
-// announce more than the 2,000,000 bytes it accepts, and those connections must be closed.
+// never say "hello", where the companion drops each frame and keeps the connection (each is
+// replaced after 8 s, before the companion would close it for its silence); a few announce
+// more than a stranger may send, and those connections must be closed.
 // The rest go, in bursts followed by a ping, to authenticated sessions of the paired phone
 // (never the pinger's): there a dropped frame with another whole one behind it closes the
 // connection, so each burst ends in a pong or a close, and a closed session is reopened.

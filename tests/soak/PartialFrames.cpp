@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include "RawSocket.h"
+#include "SoakAddresses.h"
 
 namespace kova {
 
@@ -87,22 +88,63 @@ bool waitUntilRead(std::vector<Sender>& senders, const CompanionProbe& probe) {
 int stillOpen(std::vector<Sender>& senders) {
     int open = 0;
     for (Sender& sender : senders) {
-        QByteArray ignored;
-        open += sender.socket.receiveInto(ignored, 0ms) != RawSocket::ReadState::closed;
+        open += !closedByCompanion(sender);
     }
     return open;
+}
+
+// Once the companion has accepted every connection (and closed those it makes room by).
+bool waitUntilAccepted(const CompanionProbe& probe) {
+    const QDeadlineTimer deadline(10s);
+    while (probe.pendingAccepts() > 0) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    // The closes of the last accepts are on their way.
+    std::this_thread::sleep_for(200ms);
+    return true;
+}
+
+// More strangers than the companion keeps: it closes the oldest of them, never one that has
+// said "hello" while one that has not is there, so phase 4's slow strangers stay and phase 2
+// keeps what is left of the 64.
+int keptOf(int connections, int strangersBeside) {
+    return std::clamp(SoakAddresses::strangersInAll - strangersBeside, 0, connections);
+}
+
+void countKept(PartialFrames& figures, std::vector<Sender>& senders, const CompanionProbe& probe,
+               int strangersBeside) {
+    if (!waitUntilAccepted(probe)) {
+        figures.problems.append(
+            QStringLiteral("partial frames: the companion did not accept every connection "
+                           "within 10 s"));
+    }
+    figures.keptBeforeSending = stillOpen(senders);
+    figures.expectedKept = keptOf(figures.connections, strangersBeside);
+    if (figures.keptBeforeSending != figures.expectedKept) {
+        figures.problems.append(QStringLiteral("partial frames: the companion kept %1 of %2 "
+                                               "connections that had not said \"hello\", not "
+                                               "%3 (at most %4 strangers, %5 of them phase 4's)")
+                                    .arg(figures.keptBeforeSending)
+                                    .arg(figures.connections)
+                                    .arg(figures.expectedKept)
+                                    .arg(SoakAddresses::strangersInAll)
+                                    .arg(strangersBeside));
+    }
 }
 
 }  // namespace
 
 PartialFrames PartialFrames::run(const CompanionProbe& probe, quint16 port, int connections,
-                                 std::chrono::milliseconds hold) {
+                                 int strangersBeside, std::chrono::milliseconds hold) {
     PartialFrames figures;
     figures.rssBeforeKiB = probe.rssKiB();
     std::vector<Sender> senders;
     for (int i = 0; i < connections; ++i) {
-        // Eight from each address, 127.0.0.21 up: none is closed to make room for another.
-        RawSocket socket = RawSocket::connectTo(port, 5s, 0x7f000015 + quint32(i / 8));
+        const quint32 source = SoakAddresses::spread(SoakAddresses::partialFrames, i);
+        RawSocket socket = RawSocket::connectTo(port, source, 5s);
         if (socket.isValid()) {
             senders.push_back({std::move(socket), 0});
         }
@@ -113,6 +155,7 @@ PartialFrames PartialFrames::run(const CompanionProbe& probe, quint16 port, int 
                                     .arg(connections - figures.connections)
                                     .arg(connections));
     }
+    countKept(figures, senders, probe, strangersBeside);
     const QByteArray frame = partialFrame();
     figures.sentEach = frame.size();
     QElapsedTimer clock;
@@ -145,7 +188,8 @@ PartialFrames PartialFrames::run(const CompanionProbe& probe, quint16 port, int 
 QString PartialFrames::summary() const {
     const double heldMiB = double(rssHeldKiB - rssBeforeKiB) / 1024;
     return QStringLiteral(
-               "%1 connections, %2 of them sent %3 bytes of a %4-byte frame (%5 closed by the "
+               "%1 connections, %12 of them kept by the companion before a byte was sent (%13 "
+               "expected); %2 of them sent %3 bytes of a %4-byte frame (%5 closed by the "
                "companion first), all read in %6 s; %7 still open after the hold; RSS %8 → %9 "
                "MiB while held (+%10 MiB, %11 KiB per connection)")
         .arg(connections)
@@ -158,7 +202,9 @@ QString PartialFrames::summary() const {
         .arg(double(rssBeforeKiB) / 1024, 0, 'f', 1)
         .arg(double(rssHeldKiB) / 1024, 0, 'f', 1)
         .arg(heldMiB, 0, 'f', 1)
-        .arg(connections > 0 ? (rssHeldKiB - rssBeforeKiB) / connections : 0);
+        .arg(connections > 0 ? (rssHeldKiB - rssBeforeKiB) / connections : 0)
+        .arg(keptBeforeSending)
+        .arg(expectedKept);
 }
 
 }  // namespace kova

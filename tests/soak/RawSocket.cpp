@@ -53,7 +53,7 @@ RawSocket::~RawSocket() {
     close();
 }
 
-RawSocket RawSocket::connectTo(quint16 port, std::chrono::milliseconds timeout, quint32 source) {
+RawSocket RawSocket::connectTo(quint16 port, quint32 source, std::chrono::milliseconds timeout) {
     RawSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.isValid()) {
         return socket;
@@ -61,6 +61,11 @@ RawSocket RawSocket::connectTo(quint16 port, std::chrono::milliseconds timeout, 
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(source);
+    // The port is chosen at connect, by the whole address pair: bind() alone would pick ports
+    // that are free for every peer, and thousands of closed connections from one address (in
+    // TIME_WAIT) would use them up.
+    const int late = 1;
+    ::setsockopt(socket.m_descriptor, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &late, sizeof late);
     if (::bind(socket.m_descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         socket.reset();
         return socket;
@@ -160,6 +165,12 @@ void RawSocket::close() {
     if (m_descriptor >= 0) {
         ::close(m_descriptor);
         m_descriptor = -1;
+    }
+}
+
+void RawSocket::finishSending() {
+    if (m_descriptor >= 0) {
+        ::shutdown(m_descriptor, SHUT_WR);
     }
 }
 

@@ -8,10 +8,10 @@
 namespace kova {
 
 // A plain TCP connection to the companion on 127.0.0.1, below Qt, from a loopback address of
-// the caller's choice (the companion keeps at most 8 strangers per address, so each kind of
-// load comes from addresses of its own): the load generators open
-// hundreds of them, write exact bytes (half frames, garbage) and end them with a FIN or a
-// reset. Always non-blocking; the waiting calls are bounded by their timeouts.
+// the caller's choice (SoakAddresses: the companion counts strangers per remote address): the
+// load generators open hundreds of them, write exact bytes (half frames, garbage) and end
+// them with a FIN or a reset. Always non-blocking; the waiting calls are bounded by their
+// timeouts.
 class RawSocket {
   public:
     enum class ReadState { data, nothing, closed };
@@ -23,11 +23,9 @@ class RawSocket {
     RawSocket& operator=(const RawSocket&) = delete;
     ~RawSocket();
 
-    // Invalid when the connection is not established within `timeout`.
-    static RawSocket connectTo(quint16 port, std::chrono::milliseconds timeout,
-                               quint32 source = defaultSource);
-
-    static constexpr quint32 defaultSource = 0x7f000001;  // 127.0.0.1
+    // Bound to the loopback address `source` (host order) before it connects; invalid when
+    // the connection is not established within `timeout`.
+    static RawSocket connectTo(quint16 port, quint32 source, std::chrono::milliseconds timeout);
 
     bool isValid() const { return m_descriptor >= 0; }
     int descriptor() const { return m_descriptor; }
@@ -44,6 +42,8 @@ class RawSocket {
     qint64 unsentBytes() const;
 
     void close();  // FIN
+    // FIN, keeping the connection open to read what the peer still sends, and its close.
+    void finishSending();
     void reset();  // RST, as a crashed or unplugged phone leaves it
 
   private:

@@ -1,126 +1,65 @@
 #include "SlowSenders.h"
 
 #include <algorithm>
-#include <optional>
 #include <poll.h>
 #include <vector>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 
-#include "RawSocket.h"
-#include "protocol/HubAuth.h"
+#include "SilentStranger.h"
+#include "SlowStranger.h"
+#include "SoakAddresses.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubCrypto.h"
-#include "protocol/HubProtocolError.h"
 
 namespace kova {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr qint64 maximumRunMs = 600'000;
-
-// Their own address, apart from the strangers of the other phases.
-constexpr quint32 slowSource = 0x7f000029;  // 127.0.0.41
 constexpr qint64 bytesPerTick = 2;
+// The companion closes a stranger 5 minutes after its "hello" (a timer that may fire 5 %
+// early). A frame takes about 30 s to drip, so a connection replaced at the first frame
+// boundary after 200 s is gone well before.
+constexpr qint64 renewAfterMs = 200'000;
 
-struct Slow {
-    RawSocket socket;
-    std::optional<SymmetricKey> key;
-    qint64 sent = 0;
-    qint64 pongs = 0;
-    QByteArray received;
-    bool closed = false;
-    bool unexpected = false;  // something other than a plain "pong" arrived
-};
-
-void readReplies(Slow& slow) {
-    if (slow.closed) {
-        return;
-    }
-    if (slow.socket.receiveInto(slow.received, 0ms) == RawSocket::ReadState::closed) {
-        slow.closed = true;
-        return;
-    }
-    try {
-        while (const auto message = HubCodec::decodeFrame(slow.received, slow.key)) {
-            slow.pongs += message->kind == HubMessageKind::pong;
-            slow.unexpected = slow.unexpected || message->kind != HubMessageKind::pong;
-        }
-    } catch (const HubProtocolError&) {
-        slow.unexpected = true;
-    } catch (const JsonError&) {
-        slow.unexpected = true;
-    }
-}
-
-// Waits until `untilMs` on `clock`, reading whatever the companion answers meanwhile.
-void readUntil(std::vector<Slow>& slows, const QElapsedTimer& clock, qint64 untilMs) {
+// Waits until `untilMs` on `clock`, reading whatever the companion answers or closes meanwhile.
+void readUntil(std::vector<SlowStranger>& strangers, SilentStranger& silent,
+               const QElapsedTimer& clock, qint64 untilMs) {
     while (clock.elapsed() < untilMs) {
         std::vector<pollfd> waiting;
-        for (const Slow& slow : slows) {
-            // A negative descriptor is skipped by poll: a closed socket would wake it forever.
-            waiting.push_back({slow.closed ? -1 : slow.socket.descriptor(), POLLIN, 0});
+        // A negative descriptor is skipped by poll: a closed socket would wake it forever.
+        for (const SlowStranger& stranger : strangers) {
+            waiting.push_back({stranger.descriptor(), POLLIN, 0});
         }
-        ::poll(waiting.data(), waiting.size(), static_cast<int>(untilMs - clock.elapsed()));
-        for (std::size_t i = 0; i < waiting.size(); ++i) {
+        waiting.push_back({silent.descriptor(), POLLIN, 0});
+        const auto wait = std::max<qint64>(0, untilMs - clock.elapsed());
+        ::poll(waiting.data(), waiting.size(), static_cast<int>(wait));
+        for (std::size_t i = 0; i < strangers.size(); ++i) {
             if (waiting[i].revents != 0) {
-                readReplies(slows[i]);
+                strangers[i].readReplies();
             }
         }
+        silent.check();
     }
 }
 
-// The next message within five seconds, opened with `key`.
-std::optional<HubMessage> nextMessage(Slow& slow, const std::optional<SymmetricKey>& key) {
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        try {
-            if (auto message = HubCodec::decodeFrame(slow.received, key)) {
-                return message;
-            }
-        } catch (const HubProtocolError&) {
-            return std::nullopt;
-        } catch (const JsonError&) {
-            return std::nullopt;
-        }
-        if (slow.socket.receiveInto(slow.received, 100ms) == RawSocket::ReadState::closed) {
-            return std::nullopt;
+void renewThoseDue(std::vector<SlowStranger>& strangers, qsizetype frameSize,
+                   QStringList& problems) {
+    for (SlowStranger& stranger : strangers) {
+        QString problem;
+        if (stranger.dueForRenewal(frameSize, renewAfterMs) && !stranger.connect(problem)) {
+            problems.append(QStringLiteral("slow senders: a replacement connection: ") + problem);
         }
     }
-    return std::nullopt;
-}
-
-// hello, challenge, auth, authOK, as the paired phone does it.
-bool authenticate(Slow& slow, const PhoneIdentity& identity) {
-    HubMessage hello = HubMessage::make(HubMessageKind::hello);
-    hello.deviceID = identity.deviceID;
-    hello.deviceName = identity.deviceName;
-    if (!slow.socket.sendAll(HubCodec::encodeFrame(hello), 5s)) {
-        return false;
-    }
-    slow.key = HubCrypto::deriveSessionKey(identity.token);
-    const auto challenge = nextMessage(slow, slow.key);
-    if (!challenge || challenge->kind != HubMessageKind::challenge || !challenge->nonce) {
-        return false;
-    }
-    HubMessage auth = HubMessage::make(HubMessageKind::auth);
-    auth.hmac = HubAuth::hmac(identity.token, *challenge->nonce);
-    if (!slow.socket.sendAll(HubCodec::encodeFrame(auth, slow.key), 5s)) {
-        return false;
-    }
-    const auto ok = nextMessage(slow, slow.key);
-    return ok && ok->kind == HubMessageKind::authOK;
 }
 
 }  // namespace
 
-SlowSenders::SlowSenders(quint16 port, PhoneIdentity identity, int connections,
+SlowSenders::SlowSenders(quint16 port, QString pairingCode, int connections,
                          std::chrono::seconds minimumRun)
     : m_port(port),
-      m_identity(std::move(identity)),
+      m_pairingCode(std::move(pairingCode)),
       m_connections(connections),
       m_minimumRun(minimumRun),
       m_thread([this] { run(); }) {}
@@ -132,6 +71,10 @@ SlowSenders::~SlowSenders() {
     }
 }
 
+int SlowSenders::waitUntilConnected() {
+    return m_connectedCount.valid() ? m_connectedCount.get() : m_figures.connections;
+}
+
 SlowSenders::Figures SlowSenders::finish() {
     m_finishing = true;
     m_thread.join();
@@ -139,76 +82,107 @@ SlowSenders::Figures SlowSenders::finish() {
 }
 
 void SlowSenders::run() {
-    std::vector<Slow> slows;
+    const SymmetricKey pairingKey = HubCrypto::derivePairingKey(m_pairingCode);
+    std::vector<SlowStranger> strangers;
+    QStringList failures;
     for (int i = 0; i < m_connections; ++i) {
-        Slow slow;
-        slow.socket = RawSocket::connectTo(m_port, 5s, slowSource);
-        if (slow.socket.isValid() && authenticate(slow, m_identity)) {
-            slows.push_back(std::move(slow));
+        SlowStranger stranger(m_port, SoakAddresses::spread(SoakAddresses::slowStrangers, i),
+                              pairingKey);
+        QString problem;
+        if (stranger.connect(problem)) {
+            strangers.push_back(std::move(stranger));
+        } else {
+            failures.append(problem);
         }
+    }
+    m_figures.connections = static_cast<int>(strangers.size());
+    m_figures.addresses = (m_figures.connections + SoakAddresses::strangersPerAddress - 1) /
+                          SoakAddresses::strangersPerAddress;
+    m_connected.set_value(m_figures.connections);
+    if (!failures.isEmpty()) {
+        m_figures.problems.append(QStringLiteral("slow senders: %1 of %2 strangers failed (%3)")
+                                      .arg(failures.size())
+                                      .arg(m_connections)
+                                      .arg(failures.first()));
+    }
+    if (strangers.empty()) {
+        return;
     }
     // One sealed frame sent again and again: the companion keeps no record of nonces.
     const QByteArray frame =
-        slows.empty()
-            ? QByteArray()
-            : HubCodec::encodeFrame(HubMessage::make(HubMessageKind::ping), slows.front().key);
-    m_figures.connections = static_cast<int>(slows.size());
-    if (slows.empty()) {
-        m_figures.problems.append(QStringLiteral("slow senders: no connection authenticated"));
-        return;
-    }
+        HubCodec::encodeFrame(HubMessage::make(HubMessageKind::ping), pairingKey);
+    SilentStranger silent;
     const qint64 minimumMs = std::chrono::milliseconds(m_minimumRun).count();
     QElapsedTimer clock;
     clock.start();
-    qint64 tick = 0;
-    while (!(m_finishing && clock.elapsed() >= minimumMs) && clock.elapsed() < maximumRunMs) {
-        for (Slow& slow : slows) {
-            const QByteArray piece = frame.mid(slow.sent % frame.size(), bytesPerTick);
-            if (!slow.closed && slow.socket.sendSome(piece) == piece.size()) {
-                slow.sent += piece.size();
-            }
+    const auto done = [&] {
+        return m_finishing && clock.elapsed() >= minimumMs && (!m_silentWanted || silent.settled());
+    };
+    for (qint64 tick = 1; !done() && clock.elapsed() < maximumRunMs; ++tick) {
+        if (m_silentWanted && !silent.opened()) {
+            silent.open(m_port, SoakAddresses::silentStranger);
         }
-        ++tick;
-        readUntil(slows, clock, tick * 1000);
+        renewThoseDue(strangers, frame.size(), m_figures.problems);
+        for (SlowStranger& stranger : strangers) {
+            stranger.drip(frame, bytesPerTick);
+        }
+        readUntil(strangers, silent, clock, tick * 1000);
     }
     m_figures.seconds = double(clock.elapsed()) / 1000;
     // The pong of the frame completed last is given a moment to arrive.
-    readUntil(slows, clock, clock.elapsed() + 3000);
-    m_figures.bytesEach = slows.empty() ? 0 : slows.front().sent;
-    m_figures.framesEach = m_figures.bytesEach / frame.size();
-    m_figures.fewestPongs = slows.empty() ? 0 : slows.front().pongs;
+    readUntil(strangers, silent, clock, clock.elapsed() + 3000);
+    summarize(strangers, silent, frame.size());
+}
+
+void SlowSenders::summarize(const std::vector<SlowStranger>& strangers,
+                            const SilentStranger& silent, qsizetype frameSize) {
+    m_figures.bytesEach = strangers.front().sent();
+    m_figures.fewestPongs = strangers.front().pongs();
     int unexpected = 0;
-    for (const Slow& slow : slows) {
-        m_figures.closedByCompanion += slow.closed;
-        m_figures.fewestPongs = std::min(m_figures.fewestPongs, slow.pongs);
-        unexpected += slow.unexpected || slow.pongs != slow.sent / frame.size();
+    for (const SlowStranger& stranger : strangers) {
+        m_figures.bytesEach = std::min(m_figures.bytesEach, stranger.sent());
+        m_figures.fewestPongs = std::min(m_figures.fewestPongs, stranger.pongs());
+        m_figures.closedByCompanion += stranger.closed();
+        m_figures.renewals += stranger.renewals();
+        unexpected += stranger.unexpected(frameSize);
     }
-    if (m_figures.connections < m_connections) {
-        m_figures.problems.append(QStringLiteral("slow senders: %1 of %2 connections failed")
-                                      .arg(m_connections - m_figures.connections)
-                                      .arg(m_connections));
-    }
+    m_figures.framesEach = m_figures.bytesEach / frameSize;
     if (m_figures.closedByCompanion > 0) {
-        m_figures.problems.append(QStringLiteral("slow senders: %1 connections dropped")
-                                      .arg(m_figures.closedByCompanion));
+        m_figures.problems.append(
+            QStringLiteral("slow senders: %1 strangers dropped").arg(m_figures.closedByCompanion));
     }
     if (unexpected > 0) {
         m_figures.problems.append(
-            QStringLiteral("slow senders: %1 connections did not get one pong per ping frame")
+            QStringLiteral("slow senders: %1 strangers did not get one pong per ping frame")
                 .arg(unexpected));
+    }
+    if (silent.opened()) {
+        m_figures.silentClosedAfter = silent.closedAfterSeconds();
+        if (!silent.problem().isEmpty()) {
+            m_figures.problems.append(QStringLiteral("slow senders: ") + silent.problem());
+        }
     }
 }
 
 QString SlowSenders::Figures::summary() const {
+    const QString silent =
+        silentClosedAfter >= 0
+            ? QStringLiteral("; the silent connection closed by the companion after %1 s")
+                  .arg(silentClosedAfter, 0, 'f', 1)
+            : QString();
     return QStringLiteral(
-               "%1 connections for %2 s: %3 bytes each (%4 whole ping frames), at "
-               "least %5 pongs each, %6 dropped by the companion")
+               "%1 strangers from %2 for %3 s: %4 bytes each (%5 whole ping frames), at least "
+               "%6 pongs each, %7 dropped by the companion, %8 replaced%9")
         .arg(connections)
+        .arg(addresses == 1 ? QStringLiteral("1 address")
+                            : QStringLiteral("%1 addresses").arg(addresses))
         .arg(seconds, 0, 'f', 1)
         .arg(bytesEach)
         .arg(framesEach)
         .arg(fewestPongs)
-        .arg(closedByCompanion);
+        .arg(closedByCompanion)
+        .arg(renewals)
+        .arg(silent);
 }
 
 }  // namespace kova

@@ -67,7 +67,8 @@ std::optional<SoakOptions> SoakOptions::parse(const QStringList& arguments, QStr
     options.partialConnections =
         partialConnections.value_or(scaled(options.partialConnections, scale));
     options.garbageFrames = scaled(options.garbageFrames, scale);
-    options.slowConnections = scaled(options.slowConnections, scale);
+    options.slowConnections =
+        std::min(scaled(options.slowConnections, scale), maximumSlowConnections);
     options.downloadClients = scaled(options.downloadClients, scale);
     if (isPinger) {
         if (pinger.port == 0 || pinger.identityPath.isEmpty()) {

@@ -17,7 +17,10 @@ struct SoakOptions {
     int cycles = 1000;
     int partialConnections = 200;
     int garbageFrames = 100'000;
-    int slowConnections = 50;
+    int slowConnections = 40;
+    // Phase 4's strangers, whatever the scale: beside phase 3's they must stay within the 64
+    // strangers the companion keeps (SoakAddresses).
+    static constexpr int maximumSlowConnections = 48;
     int downloadClients = 20;
     bool checkMemory = true;  // off under sanitizers, whose allocators keep what is freed
     quint64 seed = 20261218;

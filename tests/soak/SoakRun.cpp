@@ -154,6 +154,20 @@ bool SoakRun::pair() {
     m_identity = loaded.identity;
     // The companion writes both tables before it answers "paired".
     m_pairingsBefore = StoredPairings::read(m_home.path());
+    return readNewPairingCode();
+}
+
+// A pairing draws a new code: the one phase 4's strangers are answered with.
+bool SoakRun::readNewPairingCode() {
+    const QString used = m_pairingCode;
+    const auto status = m_companion->waitForStatus([&used](const CompanionProcess::Status& s) {
+        return s.code.size() == 6 && s.code != used;
+    });
+    if (!status) {
+        m_problems.append(QStringLiteral("the companion shows no new code after the pairing"));
+        return false;
+    }
+    m_pairingCode = status->code;
     return true;
 }
 
@@ -169,9 +183,11 @@ auto SoakRun::timed(const QString& name, Phase phase) {
 void SoakRun::runPhases() {
     const double startMs = soakNowMs();
     std::unique_ptr<SlowSenders> slow;
+    int strangersBeside = 0;
     if (runs(4)) {
-        slow = std::make_unique<SlowSenders>(m_port, m_identity, m_options.slowConnections,
+        slow = std::make_unique<SlowSenders>(m_port, m_pairingCode, m_options.slowConnections,
                                              slowMinimumRun);
+        strangersBeside = slow->waitUntilConnected();
     }
     if (runs(1)) {
         m_cycles = timed(QStringLiteral("1 connect/close"),
@@ -179,8 +195,15 @@ void SoakRun::runPhases() {
     }
     if (runs(2)) {
         m_partial = timed(QStringLiteral("2 partial frames"), [&] {
-            return PartialFrames::run(*m_probe, m_port, m_options.partialConnections, partialHold);
+            return PartialFrames::run(*m_probe, m_port, m_options.partialConnections,
+                                      strangersBeside, partialHold);
         });
+    }
+    // Phase 4's silent connection opens only now: phase 2 may go past the strangers the
+    // companion keeps, which would close the silent one first, as the oldest stranger that
+    // has not said "hello", to make room.
+    if (slow) {
+        slow->watchSilentConnection();
     }
     if (runs(3)) {
         GarbageFrames::Plan garbage;

@@ -57,6 +57,7 @@ class SoakRun {
     bool writeLargeFile();
     bool startCompanion();
     bool pair();
+    bool readNewPairingCode();
     void runPhases();
     bool runs(int phase) const;
     template <typename Phase>
@@ -76,7 +77,7 @@ class SoakRun {
     QByteArray m_largeFileDigest;
     std::unique_ptr<CompanionProcess> m_companion;
     quint16 m_port = 0;
-    QString m_pairingCode;
+    QString m_pairingCode;  // the code shown now
     QString m_tokenStore;
     PhoneIdentity m_identity;
     std::unique_ptr<CompanionProbe> m_probe;
