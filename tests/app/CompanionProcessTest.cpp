@@ -57,6 +57,23 @@ class CompanionEndToEnd : public ::testing::Test {
         return {QStringLiteral("--pairing-window"), QStringLiteral("600")};
     }
 
+    // Starts `companion` with a pairing window; its status once it shows a port and a code.
+    static std::optional<CompanionProcess::Status> startReady(CompanionProcess& companion) {
+        if (!companion.start(pairingWindow())) {
+            return std::nullopt;
+        }
+        auto status = companion.waitForStatus(ready);
+        EXPECT_TRUE(status) << companion.output().toStdString();
+        return status;
+    }
+
+    // Pairs the phone, then waits until the companion counts one paired phone.
+    void pairOnePhone(CompanionProcess& companion, const CompanionProcess::Status& status) {
+        pairWith(companion, status);
+        EXPECT_TRUE(companion.waitForStatus(
+            [](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); }));
+    }
+
     QString pairWith(CompanionProcess& companion, const CompanionProcess::Status& status) {
         const auto run = companion.runPhone(addressed(
             status.port, {QStringLiteral("pair"), QStringLiteral("--code"), status.code}));
@@ -189,13 +206,10 @@ TEST_F(CompanionEndToEnd, CommandLineErrorsAndHelp) {
 TEST_F(CompanionEndToEnd, SecretServiceKeepsTheTokensAcrossARestart) {
     const QProcessEnvironment environment = scratchEnvironment(home);
     CompanionProcess companion(environment);
-    ASSERT_TRUE(companion.start(pairingWindow()));
-    const auto status = companion.waitForStatus(ready);
-    ASSERT_TRUE(status) << companion.output().toStdString();
+    const auto status = startReady(companion);
+    ASSERT_TRUE(status);
     ASSERT_EQ(status->tokenStore, QStringLiteral("Secret Service"));
-    pairWith(companion, *status);
-    ASSERT_TRUE(companion.waitForStatus(
-        [](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); }));
+    pairOnePhone(companion, *status);
     EXPECT_EQ(companion.terminate(), 0);
     EXPECT_FALSE(QFileInfo::exists(
         home.filePath(QStringLiteral(".local/share/KOVAHubCompanion/credentials.json"))));
@@ -215,13 +229,10 @@ TEST_F(CompanionEndToEnd, SecretServiceKeepsAPhonePairedWhileItWasAway) {
     const QProcessEnvironment environment = scratchEnvironment(home);
     {
         CompanionProcess companion(environment);
-        ASSERT_TRUE(companion.start(pairingWindow()));
-        const auto status = companion.waitForStatus(ready);
-        ASSERT_TRUE(status) << companion.output().toStdString();
+        const auto status = startReady(companion);
+        ASSERT_TRUE(status);
         ASSERT_EQ(status->tokenStore, QStringLiteral("Secret Service"));
-        pairWith(companion, *status);
-        ASSERT_TRUE(companion.waitForStatus(
-            [](const auto& s) { return s.paired.startsWith(QStringLiteral("1 ")); }));
+        pairOnePhone(companion, *status);
         companion.write("forget\ny\n");
         ASSERT_TRUE(companion.waitForStatus([](const auto& s) {
             return s.paired == QString::fromUtf8("なし");
@@ -230,17 +241,15 @@ TEST_F(CompanionEndToEnd, SecretServiceKeepsAPhonePairedWhileItWasAway) {
     }
     {
         CompanionProcess away(withoutSecretService());
-        ASSERT_TRUE(away.start(pairingWindow()));
-        const auto status = away.waitForStatus(ready);
-        ASSERT_TRUE(status) << away.output().toStdString();
+        const auto status = startReady(away);
+        ASSERT_TRUE(status);
         ASSERT_NE(status->tokenStore, QStringLiteral("Secret Service"));
         pairWith(away, *status);
         EXPECT_EQ(away.terminate(), 0);
     }
     CompanionProcess back(environment);
-    ASSERT_TRUE(back.start(pairingWindow()));
-    const auto status = back.waitForStatus(ready);
-    ASSERT_TRUE(status) << back.output().toStdString();
+    const auto status = startReady(back);
+    ASSERT_TRUE(status);
     EXPECT_EQ(status->tokenStore, QStringLiteral("Secret Service"));
     const auto ping = back.runPhone(addressed(status->port, {QStringLiteral("ping")}));
     EXPECT_EQ(ping.exitCode, exitOk) << ping.err.toStdString();
