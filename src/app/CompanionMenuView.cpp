@@ -248,10 +248,7 @@ void CompanionMenuView::showCode() {
 }
 
 void CompanionMenuView::showConnected() {
-    QStringList names;
-    for (const QString& name : m_listener.connectedDeviceNames()) {
-        names << withControlCharactersReplaced(name);
-    }
+    const QStringList names = withControlCharactersReplaced(m_listener.connectedDeviceNames());
     m_connected->setValue(names.isEmpty() ? japanese("なし") : names.join(QChar(0x3001)));
 }
 

@@ -25,11 +25,7 @@ QString shown(const QString& name) {
 }
 
 QString shownList(const QStringList& names) {
-    QStringList shownNames;
-    for (const QString& name : names) {
-        shownNames << shown(name);
-    }
-    return shownNames.join(QChar(0x3001));
+    return withControlCharactersReplaced(names).join(QChar(0x3001));
 }
 
 QString listOrNone(const QStringList& names) {

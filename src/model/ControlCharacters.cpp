@@ -53,4 +53,13 @@ QString withControlCharactersReplaced(const QString& text) {
     return result;
 }
 
+QStringList withControlCharactersReplaced(const QStringList& names) {
+    QStringList shown;
+    shown.reserve(names.size());
+    for (const QString& name : names) {
+        shown << withControlCharactersReplaced(name);
+    }
+    return shown;
+}
+
 }  // namespace kova

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kova {
 
@@ -16,5 +17,7 @@ QString escapedControlCharacters(const QString& text);
 // For showing a name: every control character and line or paragraph separator replaced by
 // U+FFFD, so the text is drawn on one line and sends nothing to a terminal.
 QString withControlCharactersReplaced(const QString& text);
+// The same for each name of a list.
+QStringList withControlCharactersReplaced(const QStringList& names);
 
 }  // namespace kova
