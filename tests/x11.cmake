@@ -1,7 +1,6 @@
 # The X11 keyboard poster and accessibility trust against a real X server: the test program
 # runs inside with-xvfb.sh (skipped locally, failing under CI=true, when Xvfb cannot start) and
 # checks what kova_key_recorder, a small X client, receives.
-pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 
 add_executable(kova_key_recorder ${CMAKE_CURRENT_SOURCE_DIR}/x11/KeyRecorder.cpp)
 target_link_libraries(kova_key_recorder PRIVATE X11::X11 PkgConfig::XKBCOMMON kova_warnings)

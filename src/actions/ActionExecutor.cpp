@@ -26,9 +26,12 @@ QString tr(const char* text) {
     return QCoreApplication::translate("kova", text);
 }
 
+// Linux has no permission to grant: keys need an X display with XTEST or a Wayland compositor
+// that lends a virtual keyboard, and the README says which desktops do what.
 const char* const accessibilityMessage =
-    "Mac の「システム設定 > プライバシーとセキュリティ > アクセシビリティ」で KOVA.HUB Companion "
-    "を許可してください";
+    "キー操作を送れません。XTEST のある X ディスプレイも、Wayland の仮想キーボード"
+    "（zwp_virtual_keyboard_v1）も見つかりません。README の「Keys on each desktop」を"
+    "ご覧ください";
 
 const std::map<QString, int>& mediaKeyCodes() {
     static const std::map<QString, int> codes{
@@ -100,6 +103,10 @@ QString expandedPath(const QString& text) {
 }
 
 }  // namespace
+
+QString ActionExecutor::keyboardAccessMissingText() {
+    return tr(accessibilityMessage);
+}
 
 ActionExecutor::ActionExecutor(ActionServices services) : m_services(services) {
     if (m_services.keyboard != nullptr) {
@@ -184,7 +191,7 @@ std::optional<ExecutionResult> ActionExecutor::refuseWithoutTrust() {
         return std::nullopt;
     }
     m_services.trust->prompt();
-    return ExecutionResult::failure(tr(accessibilityMessage));
+    return ExecutionResult::failure(keyboardAccessMissingText());
 }
 
 void ActionExecutor::sendKeystroke(const std::optional<QString>& keys,

@@ -63,6 +63,10 @@ class ActionExecutor {
     // The number of user-perceived characters (grapheme clusters) of `text`.
     static qsizetype characterCount(const QString& text);
 
+    // What a keyboard button answers where no desktop takes posted keys, and what the panel
+    // says then.
+    static QString keyboardAccessMissingText();
+
   private:
     std::optional<ExecutionResult> refuseWithoutTrust();
     // Runs `post` on the input thread and hands its result to `completion` on the main thread.

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "actions/ActionExecutor.h"
 #include "app/AutostartEntry.h"
 #include "app/PairingRequestBanner.h"
 #include "app/StatusDot.h"
@@ -181,23 +182,20 @@ QWidget* CompanionMenuView::statusSection() {
     trustRow->addStretch();
     m_trusted = textLabel(japanese("許可済み"), 12, QFont::Medium, KOVAColour::accent, section);
     m_trusted->setObjectName(QStringLiteral("accessibilityGranted"));
-    m_openSettings = new KOVAPlainButton(japanese("システム設定を開く"), KOVAColour::accent, 12,
+    // Linux has no permission pane: the button looks for a desktop that takes keys again.
+    m_openSettings = new KOVAPlainButton(japanese("もう一度確かめる"), KOVAColour::accent, 12,
                                          QFont::Medium, section);
     m_openSettings->setObjectName(QStringLiteral("openAccessibilitySettings"));
-    // Linux has no permission pane: keys are posted through XTEST, so the button checks again.
-    m_openSettings->setToolTip(
-        japanese("キーボードのボタンには XTEST 拡張のある X ディスプレイが必要です。"
-                 "クリックすると、もう一度確かめます。"));
+    m_openSettings->setToolTip(ActionExecutor::keyboardAccessMissingText());
     connect(m_openSettings, &QAbstractButton::clicked, this,
             &CompanionMenuView::openAccessibilitySettings);
     trustRow->addWidget(m_trusted, 0, Qt::AlignVCenter);
     trustRow->addWidget(m_openSettings, 0, Qt::AlignVCenter);
     column->addLayout(trustRow);
 
-    column->addWidget(
-        note(japanese("キー操作（コピー、ペーストなど）の送出にはアクセシビリティ権限が"
-                      "必要です。アプリ起動などは権限なしで使えます。"),
-             section));
+    m_trustNote = note({}, section);
+    m_trustNote->setObjectName(QStringLiteral("accessibilityNote"));
+    column->addWidget(m_trustNote);
     return section;
 }
 
@@ -261,6 +259,11 @@ void CompanionMenuView::showTrust() {
     const bool trusted = m_listener.accessibilityTrusted();
     m_trusted->setVisible(trusted);
     m_openSettings->setVisible(!trusted);
+    m_trustNote->setText(trusted ? japanese("キー操作（コピー、ペーストなど）は X11 では XTEST、"
+                                            "Wayland では仮想キーボードで送ります。"
+                                            "アプリ起動などはそれなしでも使えます。")
+                                 : ActionExecutor::keyboardAccessMissingText());
+    fitHeight();
 }
 
 void CompanionMenuView::showPendingPairing() {
@@ -283,7 +286,8 @@ void CompanionMenuView::refreshTrust() {
 }
 
 // There is no system pane to open on Linux: the prompt does nothing, and the trust (an X
-// display with XTEST) is checked again so that the row shows the state of the moment.
+// display with XTEST, or the compositor's virtual keyboard) is checked again so that the row
+// shows the state of the moment.
 void CompanionMenuView::openAccessibilitySettings() {
     if (m_trust != nullptr) {
         m_trust->prompt();

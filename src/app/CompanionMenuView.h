@@ -79,6 +79,7 @@ class CompanionMenuView : public QWidget {
     QLabel* m_forgetProblem = nullptr;
     QLabel* m_trusted = nullptr;
     KOVAPlainButton* m_openSettings = nullptr;
+    QLabel* m_trustNote = nullptr;  // what keys are posted with, or what is missing
     KOVASwitch* m_launchAtLogin = nullptr;
     QMessageBox* m_forgetDialog = nullptr;
 };

@@ -2,15 +2,13 @@
 
 #include <QStandardPaths>
 
+#include "app/InputBackend.h"
 #include "platform/linux/AbandonedSettingsLock.h"
 #include "platform/linux/AvahiServiceAdvertiser.h"
 #include "platform/linux/ComputerName.h"
 #include "platform/linux/CredentialStoreChooser.h"
 #include "platform/linux/GioWorkspace.h"
 #include "platform/linux/ProcessShortcutRunner.h"
-#include "platform/linux/X11AccessibilityTrust.h"
-#include "platform/linux/X11FrontApplicationSource.h"
-#include "platform/linux/X11KeyboardPoster.h"
 
 namespace kova {
 
@@ -42,11 +40,13 @@ CompanionServices CompanionServices::open() {
     services.pairedDevices->migrate();
     services.advertiser = std::make_unique<AvahiServiceAdvertiser>();
     services.computerName = kova::computerName();
-    services.keyboard = std::make_unique<X11KeyboardPoster>();
-    services.trust = std::make_unique<X11AccessibilityTrust>();
+    InputBackend input = InputBackend::choose(DesktopSession::fromEnvironment());
+    services.inputDescription = input.description();
+    services.keyboard = std::move(input.keyboard);
+    services.trust = std::move(input.trust);
+    services.frontApplications = std::move(input.frontApplications);
     services.workspace = std::make_unique<GioWorkspace>();
     services.shortcuts = std::make_unique<ProcessShortcutRunner>();
-    services.frontApplications = X11FrontApplicationSource::open();
     services.executor = std::make_unique<ActionExecutor>(
         ActionServices{services.keyboard.get(), services.trust.get(), services.workspace.get(),
                        services.shortcuts.get()});

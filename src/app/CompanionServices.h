@@ -31,14 +31,15 @@ struct CompanionServices {
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<ShortcutRunner> shortcuts;
     std::unique_ptr<ActionExecutor> executor;
-    std::unique_ptr<FrontApplicationSource> frontApplications;  // none without an X display
+    std::unique_ptr<FrontApplicationSource> frontApplications;  // none where the desktop has none
+    QString inputDescription;       // which desktop the keys go to (InputBackend)
     QString tokenStoreDescription;  // where the tokens are kept, and why there
     QString computerName;
 
     // Opens the user defaults, the credential store (the Secret Service, or a 0600 file
     // when none answers in time), moves an old token table over, and makes the advertiser
-    // and the desktop services the buttons act through (X11, GIO, the shortcuts program), and
-    // the source of front-application reports (none without an X display).
+    // and the desktop services the buttons act through (the input backend InputBackend
+    // chooses, GIO, the shortcuts program), and the source of front-application reports.
     static CompanionServices open();
 
     // What the listener is built from: these services and the command line's choices.

@@ -1,6 +1,7 @@
-// kovahub-companion: the desktop companion of KOVA.HUB. With an X display it shows its tray
-// icon and panel; with --headless, or when no display opens, it runs in the terminal with the
-// same service and the panel's controls as typed commands. One runs per user: a later start
+// kovahub-companion: the desktop companion of KOVA.HUB. On a desktop (an X display or a
+// Wayland compositor) it shows its tray icon and panel; with --headless, or when no display
+// opens, it runs in the terminal with the same service and the panel's controls as typed
+// commands. One runs per user: a later start
 // hands over to the running one and ends.
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "app/CompanionOptions.h"
 #include "app/CompanionServices.h"
 #include "app/HeadlessConsole.h"
+#include "app/InputBackend.h"
 #include "app/InstanceLock.h"
 #include "app/RunningCompanion.h"
 #include "app/TrayPanel.h"
@@ -23,20 +25,43 @@
 #include "platform/OpenFileLimit.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/wayland/WaylandDisplay.h"
 #include "style/KOVASymbols.h"
 
 using namespace kova;
 
 namespace {
 
-// Headless when asked, or when no X display opens (a Qt GUI application would abort).
-bool runsHeadless(int argc, char* argv[]) {
+bool asksForHeadless(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) {
             return true;
         }
     }
-    return qEnvironmentVariableIsEmpty("DISPLAY") || X11Connection::open() == nullptr;
+    return false;
+}
+
+bool x11DisplayOpens() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") && X11Connection::open() != nullptr;
+}
+
+// Headless when asked, or when neither an X display nor a Wayland compositor answers (a Qt
+// GUI application would abort). With only a compositor, Qt is told to use it: by itself it
+// tries X11 unless the session type says Wayland.
+bool runsHeadless(int argc, char* argv[]) {
+    if (asksForHeadless(argc, argv)) {
+        return true;
+    }
+    if (x11DisplayOpens()) {
+        return false;
+    }
+    if (!DesktopSession::fromEnvironment().wayland || WaylandDisplay::connect() == nullptr) {
+        return true;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    }
+    return false;
 }
 
 // Headless, icons are still drawn for the phone: a GUI application on the offscreen
@@ -181,8 +206,7 @@ int main(int argc, char* argv[]) {
             break;
     }
     if (headless && options->openEditor) {
-        printLine(stderr,
-                  QStringLiteral("no X display opens: running headless, without the editor"));
+        printLine(stderr, QStringLiteral("no display opens: running headless, without the editor"));
     }
     return headless ? runHeadless(*options, lock) : runDesktop(*options, lock);
 }

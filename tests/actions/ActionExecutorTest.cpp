@@ -13,8 +13,9 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString accessibility = QStringLiteral(
-    "Mac の「システム設定 > プライバシーとセキュリティ > アクセシビリティ」で KOVA.HUB Companion "
-    "を許可してください");
+    "キー操作を送れません。XTEST のある X ディスプレイも、Wayland の仮想キーボード"
+    "（zwp_virtual_keyboard_v1）も見つかりません。README の「Keys on each desktop」を"
+    "ご覧ください");
 
 class ActionExecutorTest : public ::testing::Test {
   protected:

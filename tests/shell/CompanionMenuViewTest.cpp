@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
+#include "actions/ActionExecutor.h"
 #include "app/CompanionMenuView.h"
 #include "app/StatusDot.h"
 #include "model/ControlCharacters.h"
@@ -117,7 +118,11 @@ TEST_F(CompanionMenuViewTest, WithoutTrustOffersTheSettingsButtonWhichChecksAgai
     EXPECT_FALSE(child<QWidget>("accessibilityGranted")->isVisible());
     auto* openSettings = child<QAbstractButton>("openAccessibilitySettings");
     EXPECT_TRUE(openSettings->isVisible());
-    EXPECT_TRUE(openSettings->toolTip().contains(QStringLiteral("XTEST")));
+    EXPECT_EQ(openSettings->text(), japanese("もう一度確かめる"));
+    // The row and its note say what the keyboard buttons answer: what is missing here.
+    EXPECT_EQ(openSettings->toolTip(), ActionExecutor::keyboardAccessMissingText());
+    EXPECT_EQ(child<QLabel>("accessibilityNote")->text(),
+              ActionExecutor::keyboardAccessMissingText());
 
     trust.trusted = true;  // say an X display with XTEST came up
     click("openAccessibilitySettings");
@@ -126,6 +131,7 @@ TEST_F(CompanionMenuViewTest, WithoutTrustOffersTheSettingsButtonWhichChecksAgai
     EXPECT_TRUE(child<QLabel>("accessibilityGranted")->isVisible());
     EXPECT_EQ(child<QLabel>("accessibilityGranted")->text(), japanese("許可済み"));
     EXPECT_FALSE(openSettings->isVisible());
+    EXPECT_TRUE(child<QLabel>("accessibilityNote")->text().contains(QStringLiteral("Wayland")));
 }
 
 TEST_F(CompanionMenuViewTest, ShowingThePanelReadsTheTrustAgain) {

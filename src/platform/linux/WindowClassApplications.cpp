@@ -98,8 +98,13 @@ std::optional<QString> WindowClassApplications::applicationFor(const QString& wi
         })) {
         return found;
     }
+    if (auto found = firstMatching(installed, [&](const Installed& application) {
+            return application.bundleId.compare(windowClass, Qt::CaseInsensitive) == 0;
+        })) {
+        return found;
+    }
     return firstMatching(installed, [&](const Installed& application) {
-        return application.bundleId.compare(windowClass, Qt::CaseInsensitive) == 0;
+        return application.startupWmClass.compare(windowClass, Qt::CaseInsensitive) == 0;
     });
 }
 

@@ -7,9 +7,10 @@
 
 namespace kova {
 
-// Finds the installed application a window belongs to by its WM_CLASS class, as a
-// desktop-file id without ".desktop": the desktop file whose StartupWMClass is exactly the
-// class, else the one named after the class (the same name first, then ignoring case).
+// Finds the installed application a window belongs to by its WM_CLASS class (on Wayland: its
+// app_id), as a desktop-file id without ".desktop": the desktop file whose StartupWMClass is
+// exactly the class, else the one named after the class (the same name first, then ignoring
+// case), else the one whose StartupWMClass is the class ignoring case.
 // Desktop files are found and read by GIO in applications/ under $XDG_DATA_HOME and
 // $XDG_DATA_DIRS. What GIO lists is kept until GIO tells that applications were installed or
 // removed (through the GLib main context, which the main thread's event loop runs).

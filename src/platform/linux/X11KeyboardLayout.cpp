@@ -13,9 +13,8 @@ namespace {
 
 // The keys that shift levels, in the order they are preferred for their modifier bit. Not
 // Mode_switch: it often sits in the same modifier row but switches the group instead.
-constexpr std::array levelShiftKeysyms{X11KeySym{XK_Shift_L}, X11KeySym{XK_Shift_R},
-                                       X11KeySym{XK_ISO_Level3_Shift},
-                                       X11KeySym{XK_ISO_Level5_Shift}};
+constexpr std::array levelShiftKeysyms{Keysym{XK_Shift_L}, Keysym{XK_Shift_R},
+                                       Keysym{XK_ISO_Level3_Shift}, Keysym{XK_ISO_Level5_Shift}};
 
 // The group a key reads while the keyboard is in `group`: a key with fewer groups brings it
 // into range the way its group info says. None for a key without keysyms.
@@ -49,7 +48,7 @@ int levelOf(const XkbKeyTypeRec& type, unsigned state) {
     return 0;
 }
 
-X11KeySym keysymAt(XkbDescPtr xkb, int keycode, int group, int level) {
+Keysym keysymAt(XkbDescPtr xkb, int keycode, int group, int level) {
     return level < XkbKeyGroupWidth(xkb, keycode, group)
                ? XkbKeySymEntry(xkb, keycode, level, group)
                : NoSymbol;
@@ -67,7 +66,7 @@ void addStrokes(Strokes& strokes, XkbDescPtr xkb, int keycode, unsigned group, u
     const XkbKeyTypeRec& type = *XkbKeyKeyType(xkb, keycode, *keyGroup);
     const unsigned choosable = type.mods.mask & pressable;
     for (unsigned held = choosable;; held = (held - 1) & choosable) {
-        const X11KeySym keysym = keysymAt(xkb, keycode, *keyGroup, levelOf(type, held | locked));
+        const Keysym keysym = keysymAt(xkb, keycode, *keyGroup, levelOf(type, held | locked));
         const X11KeyStroke stroke{static_cast<unsigned char>(keycode), held};
         if (keysym != NoSymbol) {
             const auto [it, added] = strokes.try_emplace(keysym, stroke);
@@ -90,7 +89,7 @@ void X11KeyboardLayout::update(const X11KeyboardMap& map,
     m_modifierMap.clear();
     m_strokes.clear();
     m_textStrokes.clear();
-    for (const X11KeySym shiftKeysym : levelShiftKeysyms) {
+    for (const Keysym shiftKeysym : levelShiftKeysyms) {
         for (int keycode = map.minKeycode(); keycode <= map.maxKeycode(); ++keycode) {
             const auto keyGroup = effectiveGroup(xkb, keycode, map.group());
             if (skip(keycode) || !keyGroup || keysymAt(xkb, keycode, *keyGroup, 0) != shiftKeysym) {
@@ -117,12 +116,12 @@ void X11KeyboardLayout::update(const X11KeyboardMap& map,
     }
 }
 
-std::optional<X11KeyStroke> X11KeyboardLayout::strokeFor(X11KeySym keysym) const {
+std::optional<X11KeyStroke> X11KeyboardLayout::strokeFor(Keysym keysym) const {
     const auto it = m_strokes.find(keysym);
     return it != m_strokes.end() ? std::optional(it->second) : std::nullopt;
 }
 
-std::optional<X11KeyStroke> X11KeyboardLayout::strokeForText(X11KeySym keysym) const {
+std::optional<X11KeyStroke> X11KeyboardLayout::strokeForText(Keysym keysym) const {
     const auto it = m_textStrokes.find(keysym);
     return it != m_textStrokes.end() ? std::optional(it->second) : std::nullopt;
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/linux/X11KeyMap.h"
+#include "platform/Keysyms.h"
 
 namespace kova {
 
@@ -30,10 +30,10 @@ class X11KeyboardLayout {
 
     // The key for a keyboard shortcut: the layout's level as if no modifier were locked (Caps
     // Lock does not turn cmd+a into cmd+shift+a).
-    std::optional<X11KeyStroke> strokeFor(X11KeySym keysym) const;
+    std::optional<X11KeyStroke> strokeFor(Keysym keysym) const;
     // The key that types `keysym` as a character with the modifiers locked now: with Caps Lock
     // on, "a" is typed with Shift.
-    std::optional<X11KeyStroke> strokeForText(X11KeySym keysym) const;
+    std::optional<X11KeyStroke> strokeForText(Keysym keysym) const;
 
     // The keys to hold for `modifiers` (bits of level modifiers that strokes name).
     std::vector<unsigned char> keysFor(unsigned modifiers) const;
@@ -41,7 +41,7 @@ class X11KeyboardLayout {
     unsigned modifiersOf(unsigned char keycode) const;
 
   private:
-    using Strokes = std::map<X11KeySym, X11KeyStroke>;
+    using Strokes = std::map<Keysym, X11KeyStroke>;
 
     std::map<unsigned, unsigned char> m_levelKeys;  // one modifier bit → the key that sets it
     std::map<unsigned char, unsigned> m_modifierMap;

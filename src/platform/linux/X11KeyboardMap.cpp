@@ -52,7 +52,7 @@ bool X11KeyboardMap::isEmpty(int keycode) const {
                                [](KeySym keysym) { return keysym == NoSymbol; });
 }
 
-bool X11KeyboardMap::carriesOnly(int keycode, X11KeySym keysym) const {
+bool X11KeyboardMap::carriesOnly(int keycode, Keysym keysym) const {
     const auto keysyms = keysymsOf(m_desc.get(), keycode);
     return !keysyms.empty() &&
            std::ranges::all_of(keysyms, [keysym](KeySym other) { return other == keysym; });

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/linux/X11KeyMap.h"
+#include "platform/Keysyms.h"
 
 struct _XDisplay;
 struct _XkbDesc;
@@ -30,7 +30,7 @@ class X11KeyboardMap {
     // Whether the key carries no keysym at all.
     bool isEmpty(int keycode) const;
     // Whether every one of the key's keysyms, and at least one, is `keysym`.
-    bool carriesOnly(int keycode, X11KeySym keysym) const;
+    bool carriesOnly(int keycode, Keysym keysym) const;
 
   private:
     struct Free {

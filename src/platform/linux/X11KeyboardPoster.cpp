@@ -15,13 +15,9 @@
 namespace kova {
 namespace {
 
-bool isControlCharacter(char32_t codePoint) {
-    return codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
-}
-
 template <typename Range>
-void addOnce(std::vector<X11KeySym>& keysyms, const Range& more) {
-    for (const X11KeySym keysym : more) {
+void addOnce(std::vector<Keysym>& keysyms, const Range& more) {
+    for (const Keysym keysym : more) {
         if (std::ranges::find(keysyms, keysym) == keysyms.end()) {
             keysyms.push_back(keysym);
         }
@@ -81,9 +77,9 @@ void X11KeyboardPoster::readLayout() {
 }
 
 std::optional<std::vector<unsigned char>> X11KeyboardPoster::modifierKeys(
-    const std::vector<X11KeySym>& keysyms) {
+    const std::vector<Keysym>& keysyms) {
     std::vector<unsigned char> keycodes;
-    for (const X11KeySym keysym : keysyms) {
+    for (const Keysym keysym : keysyms) {
         const auto stroke = m_layout.strokeFor(keysym);
         if (!stroke) {
             return std::nullopt;
@@ -95,7 +91,7 @@ std::optional<std::vector<unsigned char>> X11KeyboardPoster::modifierKeys(
 
 // A key held down on a spare key stays there until it goes up; otherwise the layout's key,
 // else a spare key, lent at key-down and held until key-up.
-std::optional<X11KeyStroke> X11KeyboardPoster::keyFor(X11KeySym keysym, bool keyDown) {
+std::optional<X11KeyStroke> X11KeyboardPoster::keyFor(Keysym keysym, bool keyDown) {
     if (const auto held = m_heldSpareKeys.find(keysym); held != m_heldSpareKeys.end()) {
         return X11KeyStroke{held->second, 0};
     }
@@ -112,7 +108,7 @@ std::optional<X11KeyStroke> X11KeyboardPoster::keyFor(X11KeySym keysym, bool key
 
 // Posts `keysym`'s key with `modifiers`; a spare key let go rests from when its release has
 // reached the server.
-bool X11KeyboardPoster::postStroke(std::vector<unsigned char> modifiers, X11KeySym keysym,
+bool X11KeyboardPoster::postStroke(std::vector<unsigned char> modifiers, Keysym keysym,
                                    bool keyDown) {
     const auto key = keyFor(keysym, keyDown);
     const bool posted = key && postChord(std::move(modifiers), *key, keyDown);
@@ -123,7 +119,7 @@ bool X11KeyboardPoster::postStroke(std::vector<unsigned char> modifiers, X11KeyS
     return posted;
 }
 
-std::optional<X11KeyStroke> X11KeyboardPoster::spareKeyFor(X11KeySym keysym) {
+std::optional<X11KeyStroke> X11KeyboardPoster::spareKeyFor(Keysym keysym) {
     if (const auto keycode = m_spareKeys->keycodeFor(keysym)) {
         return X11KeyStroke{*keycode, 0};
     }
@@ -187,8 +183,8 @@ bool X11KeyboardPoster::postText(std::u16string_view chunk) {
     if (!usable()) {
         return false;
     }
-    const std::vector<X11KeySym> keysyms = keysymsFor(chunk);
-    std::span<const X11KeySym> rest(keysyms);
+    const std::vector<Keysym> keysyms = keysymsFor(chunk);
+    std::span<const Keysym> rest(keysyms);
     while (!rest.empty()) {
         const std::size_t length = batchLength(rest);
         if (length == 0 || !typeBatch(rest.first(length))) {
@@ -199,23 +195,19 @@ bool X11KeyboardPoster::postText(std::u16string_view chunk) {
     return true;
 }
 
-std::vector<X11KeySym> X11KeyboardPoster::keysymsFor(std::u16string_view chunk) {
-    std::vector<X11KeySym> keysyms;
+std::vector<Keysym> X11KeyboardPoster::keysymsFor(std::u16string_view chunk) {
+    std::vector<Keysym> keysyms;
     for (const char32_t codePoint : m_joiner.join(chunk)) {
-        if (codePoint == U'\n') {
-            keysyms.push_back(XK_Return);
-        } else if (codePoint == U'\t') {
-            keysyms.push_back(XK_Tab);
-        } else if (!isControlCharacter(codePoint)) {  // no key makes the others
-            keysyms.push_back(keysymForCodePoint(codePoint));
+        if (const auto keysym = keysymForTypedCharacter(codePoint)) {
+            keysyms.push_back(*keysym);
         }
     }
     return keysyms;
 }
 
 // How many keysyms from the start can be typed with the spare keys there are at once.
-std::size_t X11KeyboardPoster::batchLength(std::span<const X11KeySym> keysyms) const {
-    std::vector<X11KeySym> onSpareKeys;
+std::size_t X11KeyboardPoster::batchLength(std::span<const Keysym> keysyms) const {
+    std::vector<Keysym> onSpareKeys;
     for (std::size_t i = 0; i < keysyms.size(); ++i) {
         if (!m_layout.strokeForText(keysyms[i])) {
             addOnce(onSpareKeys, keysyms.subspan(i, 1));
@@ -228,10 +220,10 @@ std::size_t X11KeyboardPoster::batchLength(std::span<const X11KeySym> keysyms) c
 }
 
 // Lends spare keys to the characters the layout lacks with one confirmed change, then taps.
-bool X11KeyboardPoster::typeBatch(std::span<const X11KeySym> keysyms) {
-    std::vector<X11KeySym> missing;
-    std::vector<X11KeySym> lent;
-    for (const X11KeySym keysym : keysyms) {
+bool X11KeyboardPoster::typeBatch(std::span<const Keysym> keysyms) {
+    std::vector<Keysym> missing;
+    std::vector<Keysym> lent;
+    for (const Keysym keysym : keysyms) {
         if (m_layout.strokeForText(keysym)) {
             continue;
         }
@@ -241,7 +233,7 @@ bool X11KeyboardPoster::typeBatch(std::span<const X11KeySym> keysyms) {
         return false;
     }
     std::vector<unsigned char> spareKeysUsed;
-    for (const X11KeySym keysym : keysyms) {
+    for (const Keysym keysym : keysyms) {
         if (const auto stroke = m_layout.strokeForText(keysym)) {
             tap(*stroke);
         } else if (const auto keycode = m_spareKeys->keycodeFor(keysym)) {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/CodePointJoiner.h"
 #include "platform/KeyboardPoster.h"
-#include "platform/linux/X11CodePointJoiner.h"
-#include "platform/linux/X11KeyMap.h"
+#include "platform/Keysyms.h"
 #include "platform/linux/X11KeyboardLayout.h"
 
 namespace kova {
@@ -51,23 +51,23 @@ class X11KeyboardPoster final : public KeyboardPoster {
   private:
     bool usable();
     void readLayout();
-    std::optional<std::vector<unsigned char>> modifierKeys(const std::vector<X11KeySym>& keysyms);
-    std::optional<X11KeyStroke> keyFor(X11KeySym keysym, bool keyDown);
-    std::optional<X11KeyStroke> spareKeyFor(X11KeySym keysym);
-    bool postStroke(std::vector<unsigned char> modifiers, X11KeySym keysym, bool keyDown);
+    std::optional<std::vector<unsigned char>> modifierKeys(const std::vector<Keysym>& keysyms);
+    std::optional<X11KeyStroke> keyFor(Keysym keysym, bool keyDown);
+    std::optional<X11KeyStroke> spareKeyFor(Keysym keysym);
+    bool postStroke(std::vector<unsigned char> modifiers, Keysym keysym, bool keyDown);
     bool postChord(std::vector<unsigned char> modifiers, X11KeyStroke key, bool keyDown);
     bool postKeycodes(const std::vector<unsigned char>& keycodes, bool keyDown);
-    std::vector<X11KeySym> keysymsFor(std::u16string_view chunk);
-    std::size_t batchLength(std::span<const X11KeySym> keysyms) const;
-    bool typeBatch(std::span<const X11KeySym> keysyms);
+    std::vector<Keysym> keysymsFor(std::u16string_view chunk);
+    std::size_t batchLength(std::span<const Keysym> keysyms) const;
+    bool typeBatch(std::span<const Keysym> keysyms);
     void tap(X11KeyStroke stroke);
 
     std::unique_ptr<X11Connection> m_connection;
     std::unique_ptr<X11SpareKeys> m_spareKeys;
     X11KeyboardLayout m_layout;
     bool m_layoutStale = true;
-    X11CodePointJoiner m_joiner;
-    std::map<X11KeySym, unsigned char> m_heldSpareKeys;  // keys down on spare keycodes
+    CodePointJoiner m_joiner;
+    std::map<Keysym, unsigned char> m_heldSpareKeys;  // keys down on spare keycodes
 };
 
 }  // namespace kova

@@ -110,13 +110,13 @@ std::size_t X11SpareKeys::capacity() const {
     return static_cast<std::size_t>(std::ranges::count(m_keys, false, &Key::held));
 }
 
-std::optional<unsigned char> X11SpareKeys::keycodeFor(X11KeySym keysym) const {
+std::optional<unsigned char> X11SpareKeys::keycodeFor(Keysym keysym) const {
     const auto it = std::ranges::find(m_keys, keysym, &Key::keysym);
     return keysym != NoSymbol && it != m_keys.end() ? std::optional(it->keycode) : std::nullopt;
 }
 
-std::vector<unsigned char> X11SpareKeys::lend(std::span<const X11KeySym> keysyms,
-                                              std::span<const X11KeySym> keep) {
+std::vector<unsigned char> X11SpareKeys::lend(std::span<const Keysym> keysyms,
+                                              std::span<const Keysym> keep) {
     const std::vector<Key*> keys = takeKeys(keysyms.size(), keep);
     if (keysyms.empty() || keys.size() != keysyms.size()) {
         return {};
@@ -155,7 +155,7 @@ void X11SpareKeys::setHeld(unsigned char keycode, bool held) {
 // Empty keys first, the highest keycodes first (the least likely to be a real key someone
 // maps later); then the lent keys used longest ago. Never a held key or one of `keep`.
 std::vector<X11SpareKeys::Key*> X11SpareKeys::takeKeys(std::size_t count,
-                                                       std::span<const X11KeySym> keep) {
+                                                       std::span<const Keysym> keep) {
     std::vector<Key*> candidates;
     for (Key& key : m_keys | std::views::reverse) {
         if (!key.held && std::ranges::find(keep, key.keysym) == keep.end()) {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/X11KeyMap.h"
+#include "platform/Keysyms.h"
 
 namespace kova {
 
@@ -47,12 +47,11 @@ class X11SpareKeys {
     std::size_t capacity() const;
 
     // The key lent to `keysym`, if one is.
-    std::optional<unsigned char> keycodeFor(X11KeySym keysym) const;
+    std::optional<unsigned char> keycodeFor(Keysym keysym) const;
     // Puts each of `keysyms` (not lent yet) on a spare key with one change of the map, read
     // back before it returns; the keys of `keep` stay as they are. Waits until the keys it
     // takes have rested. The keycodes in the same order, or none when that cannot be done.
-    std::vector<unsigned char> lend(std::span<const X11KeySym> keysyms,
-                                    std::span<const X11KeySym> keep);
+    std::vector<unsigned char> lend(std::span<const Keysym> keysyms, std::span<const Keysym> keep);
     // The key was just tapped.
     void markUsed(unsigned char keycode);
     // A held key is not taken for another keysym until it is released.
@@ -62,15 +61,15 @@ class X11SpareKeys {
     using Clock = std::chrono::steady_clock;
     struct Key {
         unsigned char keycode = 0;
-        X11KeySym keysym = 0;  // 0 while empty
+        Keysym keysym = 0;  // 0 while empty
         Clock::time_point lastUsed{};
         bool held = false;
     };
-    using Assignment = std::pair<unsigned char, X11KeySym>;  // keysym 0 empties the key
+    using Assignment = std::pair<unsigned char, Keysym>;  // keysym 0 empties the key
 
     template <typename Self>
     static auto find(Self& self, int keycode) -> decltype(&self.m_keys.front());
-    std::vector<Key*> takeKeys(std::size_t count, std::span<const X11KeySym> keep);
+    std::vector<Key*> takeKeys(std::size_t count, std::span<const Keysym> keep);
     void waitUntilRested(const std::vector<Key*>& keys) const;
     bool change(std::span<const Assignment> assignments);
     void giveBackAll();

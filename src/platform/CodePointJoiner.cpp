@@ -1,4 +1,4 @@
-#include "platform/linux/X11CodePointJoiner.h"
+#include "platform/CodePointJoiner.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 
 namespace kova {
 
-std::vector<char32_t> X11CodePointJoiner::join(std::u16string_view chunk) {
+std::vector<char32_t> CodePointJoiner::join(std::u16string_view chunk) {
     std::vector<char32_t> codePoints;
     codePoints.reserve(chunk.size());
     for (const char16_t unit : chunk) {

@@ -1,28 +1,35 @@
+#include <array>
 #include <utility>
 #include <vector>
+#include <xkbcommon/xkbcommon.h>
 
 #include <QString>
 #include <gtest/gtest.h>
 
-#include "platform/linux/X11KeyMap.h"
+#include "platform/Keysyms.h"
 #include "support/QtPrinters.h"
-#include "x11/DisplayKeyboard.h"
 
 namespace kova {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-QStringList names(const std::vector<X11KeySym>& keysyms) {
+QString keysymName(Keysym keysym) {
+    std::array<char, 64> name{};
+    xkb_keysym_get_name(keysym, name.data(), name.size());
+    return QString::fromLatin1(name.data());
+}
+
+QStringList names(const std::vector<Keysym>& keysyms) {
     QStringList list;
-    for (const X11KeySym keysym : keysyms) {
+    for (const Keysym keysym : keysyms) {
         list << keysymName(keysym);
     }
     return list;
 }
 
 // Every key of the deck's key table, by macOS virtual key code.
-TEST(X11KeyMap, GivesEachMacKeyCodeTheKeysymOfTheSameKey) {
+TEST(Keysyms, GivesEachMacKeyCodeTheKeysymOfTheSameKey) {
     const std::vector<std::pair<quint16, QString>> table{{0, u"a"_s},
                                                          {1, u"s"_s},
                                                          {2, u"d"_s},
@@ -105,7 +112,7 @@ TEST(X11KeyMap, GivesEachMacKeyCodeTheKeysymOfTheSameKey) {
     }
 }
 
-TEST(X11KeyMap, TurnsFlagsIntoModifierKeysCommandBeingControl) {
+TEST(Keysyms, TurnsFlagsIntoModifierKeysCommandBeingControl) {
     const std::vector<std::pair<quint64, QStringList>> table{
         {0, {}},
         {0x100000, {u"Control_L"_s}},
@@ -120,7 +127,7 @@ TEST(X11KeyMap, TurnsFlagsIntoModifierKeysCommandBeingControl) {
     }
 }
 
-TEST(X11KeyMap, GivesBareModifierKeysTheirKeysymAndFnNone) {
+TEST(Keysyms, GivesBareModifierKeysTheirKeysymAndFnNone) {
     const std::vector<std::pair<quint16, QStringList>> table{
         {54, {u"Control_R"_s}}, {55, {u"Control_L"_s}},
         {56, {u"Shift_L"_s}},   {57, {u"Caps_Lock"_s}},
@@ -136,7 +143,7 @@ TEST(X11KeyMap, GivesBareModifierKeysTheirKeysymAndFnNone) {
     EXPECT_FALSE(keysymsForModifierKey(64));
 }
 
-TEST(X11KeyMap, GivesMediaKeysTheirXF86AudioKeysyms) {
+TEST(Keysyms, GivesMediaKeysTheirXF86AudioKeysyms) {
     const std::vector<std::pair<int, QString>> table{
         {0, u"XF86AudioRaiseVolume"_s}, {1, u"XF86AudioLowerVolume"_s}, {7, u"XF86AudioMute"_s},
         {16, u"XF86AudioPlay"_s},       {17, u"XF86AudioNext"_s},       {18, u"XF86AudioPrev"_s}};
@@ -150,8 +157,8 @@ TEST(X11KeyMap, GivesMediaKeysTheirXF86AudioKeysyms) {
     }
 }
 
-TEST(X11KeyMap, TypesLatin1DirectlyAndEverythingElseAsUnicodeKeysyms) {
-    const std::vector<std::pair<char32_t, X11KeySym>> table{
+TEST(Keysyms, TypesLatin1DirectlyAndEverythingElseAsUnicodeKeysyms) {
+    const std::vector<std::pair<char32_t, Keysym>> table{
         {U' ', 0x20},       {U'a', 0x61},     {U'~', 0x7e},           {U'\u00a0', 0xa0},
         {U'é', 0xe9},       {U'ÿ', 0xff},     {U'\u0100', 0x1000100}, {U'я', 0x100044f},
         {U'日', 0x10065e5}, {U'😀', 0x101f600}};

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux/X11CodePointJoiner.h"
+#include "platform/CodePointJoiner.h"
 
 namespace kova {
 namespace {
@@ -19,10 +19,10 @@ void PrintTo(const JoinCase& join, std::ostream* out) {
     *out << join.name;
 }
 
-class X11CodePointJoinerTest : public ::testing::TestWithParam<JoinCase> {};
+class CodePointJoinerTest : public ::testing::TestWithParam<JoinCase> {};
 
-TEST_P(X11CodePointJoinerTest, JoinsSurrogatePairsAcrossChunks) {
-    X11CodePointJoiner joiner;
+TEST_P(CodePointJoinerTest, JoinsSurrogatePairsAcrossChunks) {
+    CodePointJoiner joiner;
     std::u32string joined;
     for (const std::u16string& chunk : GetParam().chunks) {
         const std::vector<char32_t> codePoints = joiner.join(chunk);
@@ -32,7 +32,7 @@ TEST_P(X11CodePointJoinerTest, JoinsSurrogatePairsAcrossChunks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Chunks, X11CodePointJoinerTest,
+    Chunks, CodePointJoinerTest,
     ::testing::Values(JoinCase{"Plain", {u"日本語 text"}, U"日本語 text"},
                       JoinCase{"PairInOneChunk", {u"a😀b"}, U"a😀b"},
                       JoinCase{"PairAcrossChunks",

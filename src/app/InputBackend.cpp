@@ -1,0 +1,78 @@
+#include "app/InputBackend.h"
+
+#include "platform/NoAccessibilityTrust.h"
+#include "platform/linux/X11AccessibilityTrust.h"
+#include "platform/linux/X11FrontApplicationSource.h"
+#include "platform/linux/X11KeyboardPoster.h"
+#include "platform/wayland/WaylandAccessibilityTrust.h"
+#include "platform/wayland/WaylandDisplay.h"
+#include "platform/wayland/WaylandFrontApplicationSource.h"
+#include "platform/wayland/WaylandKeyboardPoster.h"
+
+namespace kova {
+
+namespace {
+
+std::optional<InputBackend> waylandBackend() {
+    const auto display = WaylandDisplay::connect();
+    if (!display || !WaylandAccessibilityTrust::offeredBy(*display)) {
+        return std::nullopt;
+    }
+    auto keyboard = std::make_unique<WaylandKeyboardPoster>();
+    if (!keyboard->usable()) {
+        return std::nullopt;
+    }
+    InputBackend backend;
+    backend.kind = InputBackend::Kind::wayland;
+    backend.keyboard = std::move(keyboard);
+    backend.trust = std::make_unique<WaylandAccessibilityTrust>();
+    backend.frontApplications = WaylandFrontApplicationSource::open();
+    return backend;
+}
+
+InputBackend x11Backend() {
+    InputBackend backend;
+    backend.kind = InputBackend::Kind::x11;
+    backend.keyboard = std::make_unique<X11KeyboardPoster>();
+    backend.trust = std::make_unique<X11AccessibilityTrust>();
+    backend.frontApplications = X11FrontApplicationSource::open();
+    return backend;
+}
+
+}  // namespace
+
+DesktopSession DesktopSession::fromEnvironment() {
+    DesktopSession session;
+    session.wayland =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    session.x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    return session;
+}
+
+InputBackend InputBackend::choose(const DesktopSession& session) {
+    if (session.wayland) {
+        if (auto backend = waylandBackend()) {
+            return std::move(*backend);
+        }
+    }
+    if (session.x11) {
+        return x11Backend();
+    }
+    InputBackend none;
+    none.trust = std::make_unique<NoAccessibilityTrust>();
+    return none;
+}
+
+QString InputBackend::description() const {
+    switch (kind) {
+        case Kind::wayland:
+            return QStringLiteral("Wayland (virtual keyboard)");
+        case Kind::x11:
+            return QStringLiteral("X11 (XTEST)");
+        case Kind::none:
+            return QStringLiteral("none");
+    }
+    return {};
+}
+
+}  // namespace kova
