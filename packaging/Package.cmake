@@ -26,7 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # and the fallback icon theme.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0, libqt6svg6, hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "avahi-daemon, gnome-keyring | keepassxc, adwaita-icon-theme, fonts-noto-cjk")
+    "avahi-daemon, gnome-keyring | keepassxc, adwaita-icon-theme, fonts-noto-cjk, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsecret-tools")
 
 include(CPack)

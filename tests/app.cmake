@@ -3,7 +3,8 @@
 # cannot start).
 file(GLOB kova_app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
 add_executable(kova_app_tests ${kova_app_test_sources})
-target_link_libraries(kova_app_tests PRIVATE kova_app kova_client kova_test_support X11::X11 Qt6::Core
+target_link_libraries(kova_app_tests PRIVATE kova_app kova_client kova_test_support
+                                             kova_wayland_test_support X11::X11 Qt6::Core
                                              Qt6::Network GTest::gtest kova_warnings)
 target_compile_definitions(kova_app_tests PRIVATE
     KOVA_COMPANION_PATH="$<TARGET_FILE:kovahub-companion>"
@@ -23,7 +24,8 @@ target_link_libraries(kova_history_writer PRIVATE kova_scripts kova_platform_lin
 target_compile_definitions(kova_app_tests PRIVATE
     KOVA_HISTORY_WRITER_PATH="$<TARGET_FILE:kova_history_writer>")
 
-set(kova_app_fixture_tests "*SecretService*:*Discovers*:CompanionDesktop.*:CompanionFrontApp.*")
+set(kova_app_fixture_tests
+    "*SecretService*:*Discovers*:CompanionDesktop.*:CompanionFrontApp.*:CompanionWayland*")
 add_test(NAME app.endToEnd
          COMMAND kova_app_tests --gtest_filter=-${kova_app_fixture_tests})
 add_test(NAME app.secretService
@@ -33,5 +35,11 @@ add_test(NAME app.discovery
          COMMAND ${KOVA_WITH_AVAHI} $<TARGET_FILE:kova_app_tests> --gtest_filter=*Discovers*)
 add_test(NAME app.desktop
          COMMAND ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_app_tests> --gtest_filter=CompanionDesktop.*:CompanionFrontApp.*)
-set_tests_properties(app.endToEnd app.secretService app.discovery app.desktop PROPERTIES
+add_test(NAME app.wayland
+         COMMAND ${KOVA_WITH_SWAY} $<TARGET_FILE:kova_app_tests> --gtest_filter=CompanionWayland.*)
+add_test(NAME app.waylandWithoutVirtualKeyboard
+         COMMAND ${KOVA_WITH_WESTON} ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_app_tests>
+                 --gtest_filter=CompanionWaylandWeston.*)
+set_tests_properties(app.endToEnd app.secretService app.discovery app.desktop app.wayland
+                     app.waylandWithoutVirtualKeyboard PROPERTIES
     LABELS app SKIP_RETURN_CODE 77 TIMEOUT 180)

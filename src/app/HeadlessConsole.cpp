@@ -262,6 +262,7 @@ void HeadlessConsole::printStatus() {
           << serviceLine() << Qt::endl
           << advertisingLine() << Qt::endl
           << QStringLiteral("Tokens kept in: ") << m_setup.tokenStore << Qt::endl
+          << QStringLiteral("Keys go to: ") << m_setup.keysGoTo << Qt::endl
           << japanese("ペアリングコード: ") << formattedPairingCode(listener.pairingCode())
           << Qt::endl
           << japanese("接続中の iPhone: ") << listOrNone(listener.connectedDeviceNames())

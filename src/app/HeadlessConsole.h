@@ -30,6 +30,7 @@ class HeadlessConsole : public QObject {
         HubListener* listener = nullptr;
         ServiceAdvertiser* advertiser = nullptr;  // none: not advertised
         QString tokenStore;                       // where the tokens are kept, for the user
+        QString keysGoTo;                         // the desktop keyboard buttons post to
         int inputDescriptor = 0;                  // standard input
         bool inputIsTerminal = false;
     };

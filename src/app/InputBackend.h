@@ -33,7 +33,7 @@ struct InputBackend {
 
     static InputBackend choose(const DesktopSession& session);
 
-    // "Wayland (virtual keyboard)", "X11 (XTEST)" or "none", for the console and the log.
+    // "Wayland (virtual keyboard)", "X11 (XTEST)" or "none", for the console.
     QString description() const;
 };
 

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QTextStream>
 
 #include "app/CompanionApp.h"
@@ -41,13 +43,20 @@ bool asksForHeadless(int argc, char* argv[]) {
     return false;
 }
 
+// Qt's Wayland platform plugin (package qt6-wayland); without it Qt would abort on Wayland.
+bool waylandPluginInstalled() {
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty();
+}
+
 bool x11DisplayOpens() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") && X11Connection::open() != nullptr;
 }
 
-// Headless when asked, or when neither an X display nor a Wayland compositor answers (a Qt
-// GUI application would abort). With only a compositor, Qt is told to use it: by itself it
-// tries X11 unless the session type says Wayland.
+// Headless when asked, or when neither an X display nor a Wayland compositor that Qt can draw
+// on answers (a Qt GUI application would abort). With only a compositor, Qt is told to use
+// it: by itself it tries X11 unless the session type says Wayland.
 bool runsHeadless(int argc, char* argv[]) {
     if (asksForHeadless(argc, argv)) {
         return true;
@@ -55,7 +64,8 @@ bool runsHeadless(int argc, char* argv[]) {
     if (x11DisplayOpens()) {
         return false;
     }
-    if (!DesktopSession::fromEnvironment().wayland || WaylandDisplay::connect() == nullptr) {
+    if (!DesktopSession::fromEnvironment().wayland || !waylandPluginInstalled() ||
+        WaylandDisplay::connect() == nullptr) {
         return true;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -128,6 +138,7 @@ int runHeadless(const CompanionOptions& options, InstanceLock& lock) {
     setup.listener = &listener;
     setup.advertiser = services.advertiser.get();
     setup.tokenStore = services.tokenStoreDescription;
+    setup.keysGoTo = services.inputDescription;
     setup.inputDescriptor = STDIN_FILENO;
     setup.inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
     HeadlessConsole console(setup, out);

@@ -116,6 +116,7 @@ TEST_F(CompanionDesktop, PhoneButtonsTypeOnTheDesktopAndAreLogged) {
     const auto status =
         companion.waitForStatus([](const auto& s) { return s.port != 0 && s.code.size() == 6; });
     ASSERT_TRUE(status) << companion.output().toStdString();
+    EXPECT_EQ(status->keysGoTo, QStringLiteral("X11 (XTEST)"));
     const auto phone = [&](QStringList command) {
         const auto run = companion.runPhone(addressed(status->port, std::move(command)));
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();

@@ -50,6 +50,7 @@ std::optional<CompanionProcess::Status> CompanionProcess::latestStatus() const {
     status.code = value(QStringLiteral("^ペアリングコード: (\\d{3} \\d{3})$")).remove(u' ');
     status.advertising = value(QStringLiteral("^((?:Advertised|Not advertised).*)$"));
     status.tokenStore = value(QStringLiteral("^Tokens kept in: (.*)$"));
+    status.keysGoTo = value(QStringLiteral("^Keys go to: (.*)$"));
     status.connected = value(QStringLiteral("^接続中の iPhone: (.*)$"));
     status.paired = value(QStringLiteral("^ペアリング済み: (.*)$"));
     return status;

@@ -22,6 +22,7 @@ class CompanionProcess {
         QString code;  // six digits
         QString advertising;
         QString tokenStore;
+        QString keysGoTo;  // the desktop keyboard buttons post to
         QString connected;
         QString paired;
     };

@@ -89,6 +89,10 @@ TEST_F(CompanionEndToEnd, PhonePairsPingsAndStaysPairedAcrossARestart) {
     ASSERT_TRUE(status) << companion.output().toStdString();
     EXPECT_TRUE(status->tokenStore.contains(QStringLiteral("0600")))
         << status->tokenStore.toStdString();
+    // Without a display or a compositor no desktop takes keys, and the console says so.
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        EXPECT_EQ(status->keysGoTo, QStringLiteral("none"));
+    }
 
     const auto wrong = companion.runPhone(addressed(
         status->port, {QStringLiteral("pair"), QStringLiteral("--code"),

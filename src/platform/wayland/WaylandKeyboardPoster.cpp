@@ -187,8 +187,9 @@ bool WaylandKeyboardPoster::postText(std::u16string_view chunk) {
         }
         rest = rest.subspan(length);
     }
-    // Waits until the compositor has handled the keys: a broken connection shows here.
-    return m_display->roundtrip();
+    // No round trip: the compositor handles the keys while the caller pauses, and an error
+    // it ended the connection for shows in what has arrived by now or at the next post.
+    return m_display->dispatchArrived() && !m_display->broken();
 }
 
 std::vector<Keysym> WaylandKeyboardPoster::keysymsFor(std::u16string_view chunk) {

@@ -1,13 +1,16 @@
-// Text typed through the X11 keyboard poster the way the companion types it (chunks of 20
-// UTF-16 code units through postText, 8 ms pause after each, on a thread of its own without
-// an event loop) into kova_key_recorder, a real X client, optionally while stress-ng keeps
-// every core busy. Reports for each round how long the text took until its last key had
+// Text typed through a keyboard poster the way the companion types it (chunks of 20 UTF-16
+// code units through postText, 8 ms pause after each, on a thread of its own without an event
+// loop) into a real client, optionally while stress-ng keeps every core busy: on X11 the X11
+// poster into kova_key_recorder on the display of $DISPLAY (start it under with-xvfb.sh), on
+// Wayland the Wayland poster into kova_wayland_recorder on the compositor of $WAYLAND_DISPLAY
+// (under with-sway.sh). Reports for each round how long the text took until its last key had
 // arrived, and how many characters were lost or changed (the edit distance between the text
-// and what the client read). Runs on the display of $DISPLAY: start it under with-xvfb.sh.
+// and what the client read). bench/typing-on-each-desktop.sh runs both, one after the other.
 //
-//   tests/integration/with-xvfb.sh build/bench/kova_x11_typing_bench [--load]
+//   tests/integration/with-xvfb.sh build/bench/kova_typing_bench --desktop x11 [--load]
 //       [--mixed-rounds N] [--mixed-characters N] [--ascii-rounds N] [--ascii-characters N]
 //       [--rest MS]
+//   tests/integration/with-sway.sh build/bench/kova_typing_bench --desktop wayland [...]
 //
 // Exit status 1 when any character was lost or changed, or the client did not receive the
 // end of a text within 120 s.
@@ -18,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <sched.h>
@@ -30,6 +34,8 @@
 #include <QStringList>
 
 #include "platform/linux/X11KeyboardPoster.h"
+#include "platform/wayland/WaylandKeyboardPoster.h"
+#include "wayland/WaylandRecording.h"
 #include "x11/KeyRecording.h"
 #include "x11/MixedText.h"
 
@@ -43,6 +49,7 @@ constexpr auto chunkPause = 8ms;
 constexpr quint16 escapeKey = 53;  // the marker after each text
 
 struct Options {
+    bool wayland = false;
     bool load = false;
     int mixedRounds = 10;
     int mixedCharacters = 1000;
@@ -57,7 +64,9 @@ Options parseOptions(const QStringList& arguments) {
         return std::clamp(arguments.value(i + 1).toInt(), low, high);
     };
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == u"--load") {
+        if (arguments[i] == u"--desktop") {
+            options.wayland = arguments.value(i + 1) == u"wayland";
+        } else if (arguments[i] == u"--load") {
             options.load = true;
         } else if (arguments[i] == u"--mixed-rounds") {
             options.mixedRounds = number(i, 0, 100);
@@ -78,7 +87,10 @@ Options parseOptions(const QStringList& arguments) {
 // thread does.
 class InputThread {
   public:
-    explicit InputThread(std::chrono::milliseconds rest) : m_thread([this, rest] { run(rest); }) {}
+    using MakePoster = std::function<std::unique_ptr<KeyboardPoster>()>;
+
+    explicit InputThread(MakePoster makePoster)
+        : m_thread([this, makePoster = std::move(makePoster)] { run(makePoster); }) {}
     ~InputThread() {
         {
             const std::lock_guard lock(m_mutex);
@@ -88,8 +100,8 @@ class InputThread {
         m_thread.join();
     }
 
-    std::future<bool> post(std::function<bool(X11KeyboardPoster&)> job) {
-        std::packaged_task<bool(X11KeyboardPoster&)> task(std::move(job));
+    std::future<bool> post(std::function<bool(KeyboardPoster&)> job) {
+        std::packaged_task<bool(KeyboardPoster&)> task(std::move(job));
         std::future<bool> done = task.get_future();
         {
             const std::lock_guard lock(m_mutex);
@@ -100,8 +112,8 @@ class InputThread {
     }
 
   private:
-    void run(std::chrono::milliseconds rest) {
-        X11KeyboardPoster poster(rest);
+    void run(const MakePoster& makePoster) {
+        const std::unique_ptr<KeyboardPoster> poster = makePoster();
         std::unique_lock lock(m_mutex);
         while (true) {
             m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
@@ -111,19 +123,19 @@ class InputThread {
             auto job = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
-            job(poster);
+            job(*poster);
             lock.lock();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::packaged_task<bool(X11KeyboardPoster&)>> m_jobs;
+    std::deque<std::packaged_task<bool(KeyboardPoster&)>> m_jobs;
     bool m_stopping = false;
     std::thread m_thread;
 };
 
-bool typeText(X11KeyboardPoster& poster, const std::u16string& units) {
+bool typeText(KeyboardPoster& poster, const std::u16string& units) {
     for (std::size_t at = 0; at < units.size(); at += chunkUnits) {
         if (!poster.postText(std::u16string_view(units).substr(at, chunkUnits))) {
             return false;
@@ -169,19 +181,19 @@ struct Round {
     int errors = 0;
 };
 
+template <typename Recording>
 Round typeOnce(InputThread& input, const QString& text) {
-    KeyRecording recording;
+    Recording recording;
     Round round;
     if (!recording.start()) {
-        std::fprintf(stderr, "kova_key_recorder did not start\n");
+        std::fprintf(stderr, "the recording client did not start\n");
         return round;
     }
     QElapsedTimer timer;
     timer.start();
-    std::future<bool> typed =
-        input.post([units = text.toStdU16String()](X11KeyboardPoster& poster) {
-            return typeText(poster, units);
-        });
+    std::future<bool> typed = input.post([units = text.toStdU16String()](KeyboardPoster& poster) {
+        return typeText(poster, units);
+    });
     round.arrived = recording.waitForKeyUp(QStringLiteral("Escape"), 120s) && typed.get();
     round.seconds = double(timer.nsecsElapsed()) / 1e9;
     const QString received = recording.textBefore(QStringLiteral("Escape"));
@@ -205,12 +217,13 @@ QString asciiText(int count) {
 }
 
 // Runs `rounds` rounds of `text`; true when every character of every round arrived.
+template <typename Recording>
 bool runSeries(InputThread& input, const char* name, const QString& text, int rounds) {
     bool allArrived = true;
     std::vector<double> seconds;
     int errors = 0;
     for (int i = 0; i < rounds; ++i) {
-        const Round round = typeOnce(input, text);
+        const Round round = typeOnce<Recording>(input, text);
         std::printf("%s round %d: %d characters in %.2f s, %d lost or changed%s\n", name, i + 1,
                     static_cast<int>(text.toUcs4().size()), round.seconds, round.errors,
                     round.arrived ? "" : " (the end never arrived)");
@@ -268,8 +281,12 @@ class Load {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const Options options = parseOptions(QCoreApplication::arguments());
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    if (!options.wayland && qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "no DISPLAY: run it under tests/integration/with-xvfb.sh\n");
+        return 2;
+    }
+    if (options.wayland && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "no WAYLAND_DISPLAY: run it under tests/integration/with-sway.sh\n");
         return 2;
     }
     Load load;
@@ -277,14 +294,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stress-ng did not start\n");
         return 2;
     }
-    std::printf("%s, spare keys rest %lld ms, %d cores\n",
-                options.load ? "under stress-ng --cpu (every core)" : "no extra load",
-                static_cast<long long>(options.rest.count()), usableCores());
-    InputThread input(options.rest);
-    bool allArrived =
-        runSeries(input, "mixed", mixedText(options.mixedCharacters), options.mixedRounds);
+    if (options.wayland) {
+        std::printf("Wayland (virtual keyboard), %s, %d cores\n",
+                    options.load ? "under stress-ng --cpu (every core)" : "no extra load",
+                    usableCores());
+    } else {
+        std::printf("X11 (XTEST), %s, spare keys rest %lld ms, %d cores\n",
+                    options.load ? "under stress-ng --cpu (every core)" : "no extra load",
+                    static_cast<long long>(options.rest.count()), usableCores());
+    }
+    const auto rest = options.rest;
+    InputThread input([wayland = options.wayland, rest]() -> std::unique_ptr<KeyboardPoster> {
+        if (wayland) {
+            return std::make_unique<WaylandKeyboardPoster>();
+        }
+        return std::make_unique<X11KeyboardPoster>(rest);
+    });
+    const auto series = [&](const char* name, const QString& text, int rounds) {
+        return options.wayland ? runSeries<WaylandRecording>(input, name, text, rounds)
+                               : runSeries<KeyRecording>(input, name, text, rounds);
+    };
+    bool allArrived = series("mixed", mixedText(options.mixedCharacters), options.mixedRounds);
     allArrived =
-        runSeries(input, "ascii", asciiText(options.asciiCharacters), options.asciiRounds) &&
-        allArrived;
+        series("ascii", asciiText(options.asciiCharacters), options.asciiRounds) && allArrived;
     return allArrived ? 0 : 1;
 }

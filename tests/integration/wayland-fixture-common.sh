@@ -1,0 +1,126 @@
+# Sourced by with-sway.sh and with-weston.sh after fixture-common.sh.
+#
+# Wayland compositors refuse to run as root. Run as root, the fixture runs its compositor as
+# the unprivileged user kovawayland (created when missing); run as anyone else, as that user.
+# The compositor gets a clean environment: a fresh HOME and XDG_CONFIG_HOME (so no config of a
+# former run is read) and its own XDG_RUNTIME_DIR (0700, owned by that user) in a temp dir
+# that the user may traverse. Clients reach its socket by the full path in WAYLAND_DISPLAY,
+# which root may open in the other user's folder; the caller's XDG_RUNTIME_DIR is untouched.
+
+wayland_user=kovawayland
+workdir=
+runtime=
+compositor_pid=
+compositor_socket=
+found_socket=
+
+# A zombie counts as gone: its parent may not reap it before we are done.
+alive() {
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    case $state in Z*) return 1 ;; esac
+}
+
+stop_compositor() {
+    [ -n "$compositor_pid" ] || return 0
+    kill "$compositor_pid" 2>/dev/null
+    tries=0
+    while alive "$compositor_pid" && [ "$tries" -lt 50 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    kill -KILL "$compositor_pid" 2>/dev/null || true
+    compositor_pid=
+}
+
+wayland_cleanup() {
+    stop_compositor
+    [ -z "$workdir" ] || rm -rf "$workdir"
+}
+
+# Creates the user when missing. Another fixture may be creating it at the same moment (and
+# hold the lock of /etc/passwd): then it is there a moment later.
+ensure_wayland_user() {
+    tries=0
+    until id -u "$wayland_user" >/dev/null 2>&1; do
+        [ "$tries" -lt 5 ] || return 1
+        useradd -m "$wayland_user" >/dev/null 2>&1 || sleep 0.2
+        tries=$((tries + 1))
+    done
+}
+
+# Runs "$@" as the compositor's user with nothing of our environment but what follows. It
+# replaces the shell it runs in: call it in a subshell or in the background, where $! is
+# then the compositor's own PID.
+exec_as_wayland_user() {
+    set -- env -i "HOME=$workdir/home" "XDG_CONFIG_HOME=$workdir/home/.config" \
+        "XDG_RUNTIME_DIR=$runtime" "PATH=/usr/local/bin:/usr/bin:/bin" "$@"
+    if [ "$(id -u)" -eq 0 ]; then
+        set -- setpriv --reuid="$wayland_user" --regid="$wayland_user" --init-groups "$@"
+    fi
+    exec "$@"
+}
+
+# Checks the tools, makes the temp dir (workdir) with home/ and runtime/ for the user, and
+# sets the traps that stop the compositor and remove the dir.
+prepare_wayland_fixture() {
+    for tool in "$@" env id ps date mktemp; do
+        command -v "$tool" >/dev/null 2>&1 || fixture_unavailable "$tool is not installed"
+    done
+    if [ "$(id -u)" -eq 0 ]; then
+        for tool in setpriv useradd; do
+            command -v "$tool" >/dev/null 2>&1 || fixture_unavailable "$tool is not installed"
+        done
+        ensure_wayland_user || fixture_unavailable "cannot create the user $wayland_user"
+    else
+        wayland_user=$(id -un)
+    fi
+    trap wayland_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
+    workdir=$(mktemp -d "${TMPDIR:-/tmp}/$fixture_name.XXXXXX") || fixture_unavailable "no temp dir"
+    chmod 0711 "$workdir"
+    runtime="$workdir/runtime"
+    mkdir -m 0700 "$runtime" "$workdir/home"
+    if [ "$(id -u)" -eq 0 ]; then
+        chown "$wayland_user:" "$runtime" "$workdir/home"
+    fi
+    (exec_as_wayland_user test -w "$runtime") ||
+        fixture_unavailable "$wayland_user cannot reach $runtime (is ${TMPDIR:-/tmp} traversable?)"
+}
+
+# Starts "$@" as the compositor's user in the background, its output in
+# $workdir/compositor.log.
+start_compositor() {
+    exec_as_wayland_user "$@" >"$workdir/compositor.log" 2>&1 </dev/null &
+    compositor_pid=$!
+}
+
+# Waits (up to ~10 s) for a socket named by the glob $1 in the runtime dir; sets
+# found_socket to its full path. False when the compositor ended or took too long.
+wait_for_socket() {
+    deadline=$(($(date +%s) + 10))
+    while :; do
+        for candidate in "$runtime"/$1; do
+            if [ -S "$candidate" ]; then
+                found_socket=$candidate
+                return 0
+            fi
+        done
+        if ! alive "$compositor_pid" || [ "$(date +%s)" -ge $deadline ]; then
+            return 1
+        fi
+        sleep 0.02
+    done
+}
+
+# The reason given when the compositor did not come up: the last line it printed.
+compositor_failure() {
+    last=$(tail -n 1 "$workdir/compositor.log" 2>/dev/null)
+    echo "$1 did not come up${last:+: $last}"
+}
+
+# The environment of a Wayland session on the compositor, and no way back to X11.
+export_wayland_session() {
+    unset DISPLAY WAYLAND_SOCKET
+    export WAYLAND_DISPLAY="$compositor_socket" XDG_SESSION_TYPE=wayland
+}
