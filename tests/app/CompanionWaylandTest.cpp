@@ -139,8 +139,16 @@ TEST(CompanionWayland, PhoneHearsOfEachWaylandWindowThatTakesTheFocus) {
 TEST(CompanionWayland, OnAWaylandDesktopWithoutXItOpensItsPanel) {
     ASSERT_FALSE(qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty()) << "run inside with-sway.sh";
     QTemporaryDir home;
+    QProcessEnvironment environment = scratchEnvironment(home);
+    // Qt's Wayland plugin and Mesa leave allocations to the end of the process, which the leak
+    // check of a sanitizer build matches to those libraries only on full stacks.
+    if (environment.contains(u"LSAN_OPTIONS"_s)) {
+        environment.insert(u"LSAN_OPTIONS"_s,
+                           environment.value(u"LSAN_OPTIONS"_s) + u":fast_unwind_on_malloc=0"_s);
+    }
     QProcess companion;
-    companion.setProcessEnvironment(scratchEnvironment(home));
+    companion.setProcessChannelMode(QProcess::MergedChannels);
+    companion.setProcessEnvironment(environment);
     companion.start(QStringLiteral(KOVA_COMPANION_PATH), {});
     ASSERT_TRUE(companion.waitForStarted(5000));
     bool shown = false;
@@ -154,7 +162,7 @@ TEST(CompanionWayland, OnAWaylandDesktopWithoutXItOpensItsPanel) {
     EXPECT_TRUE(shown) << companion.readAll().toStdString();
     companion.terminate();
     EXPECT_TRUE(companion.waitForFinished(10000));
-    EXPECT_EQ(companion.exitCode(), 0);
+    EXPECT_EQ(companion.exitCode(), 0) << companion.readAll().toStdString();
 }
 
 // with-weston.sh runs these inside with-xvfb.sh, as XWayland would give a GNOME session an X

@@ -97,6 +97,7 @@ int secondsFrom(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kova::ignoreLeaksOfThisClient();
     const int seconds = secondsFrom(argc, argv);
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <wayland-client.h>
 
+extern "C" void __lsan_disable() __attribute__((weak));
+
 namespace kova {
 namespace {
 
@@ -69,6 +71,14 @@ bool WaylandClientLoop::waitAndRead(std::chrono::steady_clock::time_point deadli
     }
     wl_display_cancel_read(m_display);
     return true;
+}
+
+void ignoreLeaksOfThisClient() {
+    // Weak: only a sanitizer build has LeakSanitizer's interface. The clients allocate on
+    // their main thread only, which this covers.
+    if (__lsan_disable != nullptr) {
+        __lsan_disable();
+    }
 }
 
 }  // namespace kova

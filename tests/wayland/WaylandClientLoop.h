@@ -27,4 +27,9 @@ class WaylandClientLoop {
     sigset_t m_waitMask;
 };
 
+// Called first in main(): these clients end by a signal or their timeout and leave their
+// Wayland objects to the end of the process, as short-lived clients do, so a sanitizer
+// build's leak check is told to ignore what they allocate.
+void ignoreLeaksOfThisClient();
+
 }  // namespace kova

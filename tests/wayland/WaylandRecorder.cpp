@@ -347,6 +347,7 @@ Options parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kova::ignoreLeaksOfThisClient();
     const Options options = parse(argc, argv);
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
