@@ -83,6 +83,12 @@ ExecutionResult postStrokes(KeyboardPoster& keyboard, const QList<Stroke>& strok
 ExecutionResult postText(KeyboardPoster& keyboard, const QString& text, qsizetype count) {
     const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
                                     static_cast<std::size_t>(text.size()));
+    // All of the text or none of it: a text typed in part would read as typed.
+    if (const std::u16string missing = keyboard.untypableCharacters(units); !missing.empty()) {
+        return ExecutionResult::failure(
+            tr("このデスクトップのキー配列にない文字があるため、何も入力していません: %1")
+                .arg(QString::fromStdU16String(missing)));
+    }
     for (std::size_t start = 0; start < units.size(); start += ActionExecutor::textChunkUnits) {
         if (!keyboard.postText(units.substr(start, ActionExecutor::textChunkUnits))) {
             return noEvent();
@@ -108,6 +114,13 @@ QString ActionExecutor::keyboardAccessMissingText() {
     return tr(accessibilityMessage);
 }
 
+QString ActionExecutor::keyboardAccessRefusedText() {
+    return tr(
+        "キー操作を送れません。デスクトップのポータル（リモート操作）でキー操作が許可されませんでし"
+        "た。"
+        "パネルの「もう一度確かめる」で、もう一度たずねます");
+}
+
 ActionExecutor::ActionExecutor(ActionServices services) : m_services(services) {
     if (m_services.keyboard != nullptr) {
         m_input = std::make_unique<KeyboardInputThread>(*m_services.keyboard);
@@ -123,8 +136,13 @@ void ActionExecutor::postOnInputThread(std::function<ExecutionResult(KeyboardPos
         completion(noEvent());
         return;
     }
-    m_input->post([post = std::move(post), completion](KeyboardPoster& keyboard) mutable {
-        const ExecutionResult result = post(keyboard);
+    m_input->post([post = std::move(post), completion,
+                   trust = m_services.trust](KeyboardPoster& keyboard) mutable {
+        ExecutionResult result = post(keyboard);
+        // The desktop asked the user at this post, and the user said no.
+        if (!result.ok && trust->refusedByUser()) {
+            result = ExecutionResult::failure(ActionExecutor::keyboardAccessRefusedText());
+        }
         WorkerPool::postToMainThread(
             [completion = std::move(completion), result] { completion(result); });
     });
@@ -189,6 +207,9 @@ void ActionExecutor::launchApp(const std::optional<QString>& bundleId,
 std::optional<ExecutionResult> ActionExecutor::refuseWithoutTrust() {
     if (m_services.trust->isTrusted()) {
         return std::nullopt;
+    }
+    if (m_services.trust->refusedByUser()) {
+        return ExecutionResult::failure(keyboardAccessRefusedText());
     }
     m_services.trust->prompt();
     return ExecutionResult::failure(keyboardAccessMissingText());

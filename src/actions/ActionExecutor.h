@@ -66,6 +66,8 @@ class ActionExecutor {
     // What a keyboard button answers where no desktop takes posted keys, and what the panel
     // says then.
     static QString keyboardAccessMissingText();
+    // What a keyboard button answers after the user refused the desktop portal's question.
+    static QString keyboardAccessRefusedText();
 
   private:
     std::optional<ExecutionResult> refuseWithoutTrust();

@@ -257,13 +257,39 @@ void CompanionMenuView::showPaired() {
 
 void CompanionMenuView::showTrust() {
     const bool trusted = m_listener.accessibilityTrusted();
-    m_trusted->setVisible(trusted);
+    const auto consent =
+        m_trust != nullptr ? m_trust->portalConsent() : std::optional<PortalConsent::State>();
+    m_trusted->setVisible(trusted || consent);
+    m_trusted->setText(consent ? portalConsentText(*consent) : japanese("許可済み"));
     m_openSettings->setVisible(!trusted);
-    m_trustNote->setText(trusted ? japanese("キー操作（コピー、ペーストなど）は X11 では XTEST、"
+    if (consent) {
+        // The desktop asks the user itself, at the first keyboard button of a run.
+        m_openSettings->setText(japanese("もう一度たずねる"));
+        m_openSettings->setToolTip(ActionExecutor::keyboardAccessRefusedText());
+        m_trustNote->setText(trusted ? japanese("キー操作はデスクトップのポータル（リモート操作）で"
+                                                "送ります。最初のキー操作のとき、デスクトップが"
+                                                "許可をたずねます。")
+                                     : ActionExecutor::keyboardAccessRefusedText());
+    } else {
+        m_trustNote->setText(trusted
+                                 ? japanese("キー操作（コピー、ペーストなど）は X11 では XTEST、"
                                             "Wayland では仮想キーボードで送ります。"
                                             "アプリ起動などはそれなしでも使えます。")
                                  : ActionExecutor::keyboardAccessMissingText());
+    }
     fitHeight();
+}
+
+QString CompanionMenuView::portalConsentText(PortalConsent::State state) {
+    switch (state) {
+        case PortalConsent::State::notAsked:
+            return japanese("まだ許可されていません");
+        case PortalConsent::State::allowed:
+            return japanese("この実行中は許可済み");
+        case PortalConsent::State::refused:
+            return japanese("拒否されました");
+    }
+    return {};
 }
 
 void CompanionMenuView::showPendingPairing() {

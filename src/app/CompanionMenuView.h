@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "platform/PortalConsent.h"
+
 class QLabel;
 class QMessageBox;
 class QVBoxLayout;
@@ -66,6 +68,7 @@ class CompanionMenuView : public QWidget {
     void forgetAll();
     void showForgetProblem(const QString& problem);
     void fitHeight();
+    static QString portalConsentText(PortalConsent::State state);
 
     HubListener& m_listener;
     AccessibilityTrust* m_trust;

@@ -42,6 +42,7 @@ CompanionServices CompanionServices::open() {
     services.computerName = kova::computerName();
     InputBackend input = InputBackend::choose(DesktopSession::fromEnvironment());
     services.inputDescription = input.description();
+    services.portalConsent = std::move(input.portalConsent);
     services.keyboard = std::move(input.keyboard);
     services.trust = std::move(input.trust);
     services.frontApplications = std::move(input.frontApplications);

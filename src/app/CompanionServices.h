@@ -26,6 +26,7 @@ struct CompanionServices {
     std::unique_ptr<CredentialStore> previousTokenStore;
     std::unique_ptr<PairedDevices> pairedDevices;
     std::unique_ptr<ServiceAdvertiser> advertiser;
+    std::unique_ptr<PortalConsent> portalConsent;  // before the poster and trust that share it
     std::unique_ptr<KeyboardPoster> keyboard;
     std::unique_ptr<AccessibilityTrust> trust;
     std::unique_ptr<Workspace> workspace;

@@ -1,9 +1,15 @@
 #include "app/InputBackend.h"
 
+#include <QDBusConnection>
+
 #include "platform/NoAccessibilityTrust.h"
+#include "platform/StateHome.h"
 #include "platform/linux/X11AccessibilityTrust.h"
 #include "platform/linux/X11FrontApplicationSource.h"
 #include "platform/linux/X11KeyboardPoster.h"
+#include "platform/portal/PortalAccessibilityTrust.h"
+#include "platform/portal/PortalKeyboardPoster.h"
+#include "platform/portal/PortalRemoteDesktop.h"
 #include "platform/wayland/WaylandAccessibilityTrust.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/wayland/WaylandFrontApplicationSource.h"
@@ -27,6 +33,22 @@ std::optional<InputBackend> waylandBackend() {
     backend.keyboard = std::move(keyboard);
     backend.trust = std::make_unique<WaylandAccessibilityTrust>();
     backend.frontApplications = WaylandFrontApplicationSource::open();
+    return backend;
+}
+
+// Asked before the portal: the portal's session is asked for at the first key and needs the
+// user's yes, the virtual keyboard needs nothing.
+std::optional<InputBackend> portalBackend() {
+    if (!PortalRemoteDesktop::offeredOn(QDBusConnection::sessionBus())) {
+        return std::nullopt;
+    }
+    InputBackend backend;
+    backend.kind = InputBackend::Kind::portal;
+    backend.portalConsent = std::make_unique<PortalConsent>();
+    backend.keyboard = std::make_unique<PortalKeyboardPoster>(
+        *backend.portalConsent,
+        xdgStateHome() + QStringLiteral("/KOVAHubCompanion/portal-restore-token"));
+    backend.trust = std::make_unique<PortalAccessibilityTrust>(*backend.portalConsent);
     return backend;
 }
 
@@ -54,6 +76,9 @@ InputBackend InputBackend::choose(const DesktopSession& session) {
         if (auto backend = waylandBackend()) {
             return std::move(*backend);
         }
+        if (auto backend = portalBackend()) {
+            return std::move(*backend);
+        }
     }
     if (session.x11) {
         return x11Backend();
@@ -67,6 +92,8 @@ QString InputBackend::description() const {
     switch (kind) {
         case Kind::wayland:
             return QStringLiteral("Wayland (virtual keyboard)");
+        case Kind::portal:
+            return QStringLiteral("Wayland (desktop portal)");
         case Kind::x11:
             return QStringLiteral("X11 (XTEST)");
         case Kind::none:

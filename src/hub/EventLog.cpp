@@ -9,19 +9,11 @@
 #include <QFileInfo>
 
 #include "model/ControlCharacters.h"
+#include "platform/StateHome.h"
 
 namespace kova::EventLog {
 
 namespace {
-
-QString stateHome() {
-    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
-    // The XDG rules ignore a relative path.
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured)) {
-        return configured;
-    }
-    return QDir::homePath() + QStringLiteral("/.local/state");
-}
 
 bool ensureFolder(const QString& folder) {
     if (QDir(folder).exists()) {
@@ -37,7 +29,7 @@ bool ensureFolder(const QString& folder) {
 }  // namespace
 
 QString path() {
-    return stateHome() + QStringLiteral("/KOVAHubCompanion/KOVAHubCompanion.log");
+    return xdgStateHome() + QStringLiteral("/KOVAHubCompanion/KOVAHubCompanion.log");
 }
 
 void append(const QString& text) {

@@ -21,6 +21,9 @@ class KeyboardInputThread::StoppablePoster final : public KeyboardPoster {
     bool postText(std::u16string_view chunk) override {
         return !m_thread.stopping() && m_thread.m_poster.postText(chunk);
     }
+    std::u16string untypableCharacters(std::u16string_view text) override {
+        return m_thread.m_poster.untypableCharacters(text);
+    }
     void pause(std::chrono::milliseconds duration) override {
         if (!m_thread.stopping()) {
             m_thread.m_poster.pause(duration);
@@ -41,6 +44,7 @@ KeyboardInputThread::~KeyboardInputThread() {
         m_jobs.clear();
     }
     m_changed.notify_all();
+    m_poster.interrupt();
     m_thread.join();
 }
 
@@ -63,7 +67,7 @@ void KeyboardInputThread::runJobs() {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
             if (m_stopping) {
-                return;
+                break;
             }
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
@@ -71,6 +75,7 @@ void KeyboardInputThread::runJobs() {
         job(poster);
         job = nullptr;  // what it holds is released here, on this thread, before the next one
     }
+    m_poster.threadEnding();
 }
 
 bool KeyboardInputThread::stopping() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 #include <QtGlobal>
@@ -27,8 +28,22 @@ class KeyboardPoster {
     // chunks, the poster joins them) as key presses.
     [[nodiscard]] virtual bool postText(std::u16string_view chunk) = 0;
 
+    // The characters of `text` (one each, in order) that this desktop cannot type; empty when
+    // it can type them all. Asked before a text is posted, so that none of a text is typed
+    // when part of it cannot be.
+    virtual std::u16string untypableCharacters(std::u16string_view text) {
+        (void)text;
+        return {};
+    }
+
     // The fixed pauses between strokes and text chunks; a test poster records them.
     virtual void pause(std::chrono::milliseconds duration) = 0;
+
+    // Called from another thread when the input thread stops: a post that waits (for the
+    // user's answer to the desktop's question) gives up.
+    virtual void interrupt() {}
+    // Called on the input thread after its last job, for what must end on that thread.
+    virtual void threadEnding() {}
 };
 
 }  // namespace kova

@@ -293,6 +293,31 @@ TEST_F(ActionExecutorTest, TextRefusals) {
     EXPECT_TRUE(keyboard.events.isEmpty());
 }
 
+// A desktop that types by keysym on the user's layout cannot type what the layout lacks:
+// nothing of such a text is typed, and the answer says which characters.
+TEST_F(ActionExecutorTest, TextWithCharactersTheLayoutLacksIsNotTypedAtAll) {
+    keyboard.untypable = QString::fromUtf8("日本");
+    const QString text = QString(30, u'a') + QString::fromUtf8("日本語 日本");
+    EXPECT_EQ(type(text), ExecutionResult::failure(QString::fromUtf8(
+                              "このデスクトップのキー配列にない文字があるため、何も入力していま"
+                              "せん: 日本")));
+    EXPECT_TRUE(keyboard.events.isEmpty()) << keyboard.events.join(u'|').toStdString();
+}
+
+// The desktop asked the user at the first key and the user said no: the answer says so, and
+// so does every keyboard button after it, until the panel asks again.
+TEST_F(ActionExecutorTest, KeysTheUserRefusedAnswerThatTheyWereRefused) {
+    keyboard.postsBeforeFailure = 0;
+    trust.refused = true;  // what the desktop's question left behind
+    EXPECT_EQ(run(keys(QStringLiteral("cmd+c"))),
+              ExecutionResult::failure(ActionExecutor::keyboardAccessRefusedText()));
+    trust.trusted = false;
+    bool beforeReturn = false;
+    EXPECT_EQ(type(QStringLiteral("hi"), &beforeReturn),
+              ExecutionResult::failure(ActionExecutor::keyboardAccessRefusedText()));
+    EXPECT_TRUE(beforeReturn);
+}
+
 TEST_F(ActionExecutorTest, KeystrokeButtonIsCappedAt64Strokes) {
     QStringList strokes(64, QStringLiteral("a"));
     EXPECT_TRUE(run(keys(strokes.join(u' '))).ok);

@@ -85,5 +85,38 @@ TEST(KeyboardInputThread, StoppingEndsTheRunningJobAndDropsTheRest) {
     EXPECT_LT(poster.posts, 10'000);
 }
 
+// A poster that waits for the user inside a post (the portal's question) until interrupted.
+class WaitingPoster : public CountingPoster {
+  public:
+    bool postKey(quint16, quint64, bool) override {
+        waiting.set_value();
+        while (!interrupted.load()) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+    void interrupt() override { interrupted.store(true); }
+    void threadEnding() override { endedOn = std::this_thread::get_id(); }
+
+    std::promise<void> waiting;
+    std::atomic<bool> interrupted = false;
+    std::thread::id endedOn;
+};
+
+TEST(KeyboardInputThread, StoppingInterruptsAPostThatWaitsAndEndsThePosterOnItsThread) {
+    WaitingPoster poster;
+    std::thread::id jobThread;
+    {
+        KeyboardInputThread input(poster);
+        input.post([&](KeyboardPoster& keyboard) {
+            jobThread = std::this_thread::get_id();
+            (void)keyboard.postKey(8, 0, true);
+        });
+        ASSERT_EQ(poster.waiting.get_future().wait_for(10s), std::future_status::ready);
+    }  // would wait forever without the interruption
+    EXPECT_TRUE(poster.interrupted.load());
+    EXPECT_EQ(poster.endedOn, jobThread);
+}
+
 }  // namespace
 }  // namespace kova

@@ -1,5 +1,8 @@
 // The panel over a real listener on loopback, with real phone connections, drawn by real Qt
 // widgets on the offscreen platform and clicked as a user clicks.
+#include <tuple>
+#include <vector>
+
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -132,6 +135,32 @@ TEST_F(CompanionMenuViewTest, WithoutTrustOffersTheSettingsButtonWhichChecksAgai
     EXPECT_EQ(child<QLabel>("accessibilityGranted")->text(), japanese("許可済み"));
     EXPECT_FALSE(openSettings->isVisible());
     EXPECT_TRUE(child<QLabel>("accessibilityNote")->text().contains(QStringLiteral("Wayland")));
+}
+
+// Where the desktop portal asks the user, the row says where the answer stands and offers to
+// ask again after a no.
+TEST_F(CompanionMenuViewTest, ThePortalsAnswerIsShownAndARefusalCanBeAskedAgain) {
+    const std::vector<std::tuple<PortalConsent::State, bool, const char*>> states{
+        {PortalConsent::State::notAsked, true, "まだ許可されていません"},
+        {PortalConsent::State::allowed, true, "この実行中は許可済み"},
+        {PortalConsent::State::refused, false, "拒否されました"},
+    };
+    for (const auto& [state, trusted, text] : states) {
+        trust.consent = state;
+        trust.trusted = trusted;
+        showPanel();  // a fresh panel reads the trust as it shows
+        EXPECT_EQ(child<QLabel>("accessibilityGranted")->text(), japanese(text));
+        EXPECT_TRUE(child<QLabel>("accessibilityGranted")->isVisible());
+        EXPECT_EQ(child<QWidget>("openAccessibilitySettings")->isVisible(), !trusted) << text;
+    }
+    auto* askAgain = child<QAbstractButton>("openAccessibilitySettings");
+    EXPECT_EQ(askAgain->text(), japanese("もう一度たずねる"));
+    EXPECT_EQ(child<QLabel>("accessibilityNote")->text(),
+              ActionExecutor::keyboardAccessRefusedText());
+    trust.trusted = true;  // what asking again does to the portal's trust
+    click("openAccessibilitySettings");
+    EXPECT_EQ(trust.prompts, 1);
+    EXPECT_FALSE(askAgain->isVisible());
 }
 
 TEST_F(CompanionMenuViewTest, ShowingThePanelReadsTheTrustAgain) {

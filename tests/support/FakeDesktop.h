@@ -3,6 +3,7 @@
 // Stand-ins for the desktop services, for unit tests of what is built on them: they record
 // what they are asked to do, and answer as the test says. The real ones are tested against
 // Xvfb, GIO and real processes.
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -48,8 +49,19 @@ class FakeKeyboardPoster : public KeyboardPoster {
     void pause(std::chrono::milliseconds duration) override {
         events << QStringLiteral("pause %1").arg(duration.count());
     }
+    // The characters of `untypable` that the text holds, as a desktop whose layout lacks them.
+    std::u16string untypableCharacters(std::u16string_view text) override {
+        std::u16string missing;
+        for (const char16_t unit : text) {
+            if (untypable.contains(QChar(unit)) && missing.find(unit) == std::u16string::npos) {
+                missing += unit;
+            }
+        }
+        return missing;
+    }
 
     QStringList events;
+    QString untypable;            // characters this desktop's layout lacks
     int postsBeforeFailure = -1;  // -1: never fail
     // How long each chunk of text takes, as on a real desktop.
     std::chrono::milliseconds textDelay{0};
@@ -71,9 +83,13 @@ class FakeAccessibilityTrust : public AccessibilityTrust {
   public:
     bool isTrusted() override { return trusted; }
     void prompt() override { ++prompts; }
+    bool refusedByUser() const override { return refused.load(); }
+    std::optional<PortalConsent::State> portalConsent() const override { return consent; }
 
     bool trusted = true;
     int prompts = 0;
+    std::atomic<bool> refused{false};             // read on the input thread
+    std::optional<PortalConsent::State> consent;  // none: not a desktop that asks
 };
 
 // Answers on the main thread as a new task, as the real workspace does.
