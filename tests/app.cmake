@@ -4,7 +4,8 @@
 file(GLOB kova_app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
 add_executable(kova_app_tests ${kova_app_test_sources})
 target_link_libraries(kova_app_tests PRIVATE kova_app kova_client kova_test_support
-                                             kova_wayland_test_support X11::X11 Qt6::Core
+                                             kova_wayland_test_support kova_gnome_test_support
+                                             X11::X11 Qt6::Core
                                              Qt6::Network GTest::gtest kova_warnings)
 target_compile_definitions(kova_app_tests PRIVATE
     KOVA_COMPANION_PATH="$<TARGET_FILE:kovahub-companion>"
@@ -25,7 +26,7 @@ target_compile_definitions(kova_app_tests PRIVATE
     KOVA_HISTORY_WRITER_PATH="$<TARGET_FILE:kova_history_writer>")
 
 set(kova_app_fixture_tests
-    "*SecretService*:*Discovers*:CompanionDesktop.*:CompanionFrontApp.*:CompanionWayland*")
+    "*SecretService*:*Discovers*:CompanionDesktop.*:CompanionFrontApp.*:CompanionWayland*:CompanionGnome*")
 add_test(NAME app.endToEnd
          COMMAND kova_app_tests --gtest_filter=-${kova_app_fixture_tests})
 add_test(NAME app.secretService
@@ -40,6 +41,8 @@ add_test(NAME app.wayland
 add_test(NAME app.waylandWithoutVirtualKeyboard
          COMMAND ${KOVA_WITH_WESTON} ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_app_tests>
                  --gtest_filter=CompanionWaylandWeston.*)
+add_test(NAME app.gnome
+         COMMAND ${KOVA_WITH_MUTTER} $<TARGET_FILE:kova_app_tests> --gtest_filter=CompanionGnome.*)
 set_tests_properties(app.endToEnd app.secretService app.discovery app.desktop app.wayland
-                     app.waylandWithoutVirtualKeyboard PROPERTIES
+                     app.waylandWithoutVirtualKeyboard app.gnome PROPERTIES
     LABELS app SKIP_RETURN_CODE 77 TIMEOUT 180)

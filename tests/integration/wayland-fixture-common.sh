@@ -1,4 +1,4 @@
-# Sourced by with-sway.sh and with-weston.sh after fixture-common.sh.
+# Sourced by with-sway.sh, with-weston.sh and with-mutter.sh after fixture-common.sh.
 #
 # Wayland compositors refuse to run as root. Run as root, the fixture runs its compositor as
 # the unprivileged user kovawayland (created when missing); run as anyone else, as that user.
@@ -20,15 +20,32 @@ alive() {
     case $state in Z*) return 1 ;; esac
 }
 
-stop_compositor() {
-    [ -n "$compositor_pid" ] || return 0
-    kill "$compositor_pid" 2>/dev/null
+# Stops the processes "$@" (empty ones skipped) together: TERM, KILL to those left after 5 s.
+stop_processes() {
+    for pid in "$@"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null
+    done
     tries=0
-    while alive "$compositor_pid" && [ "$tries" -lt 50 ]; do
-        sleep 0.1
+    while [ "$tries" -lt 250 ]; do
+        left=
+        for pid in "$@"; do
+            if [ -n "$pid" ] && alive "$pid"; then
+                left=$pid
+            fi
+        done
+        [ -n "$left" ] || return 0
+        sleep 0.02
         tries=$((tries + 1))
     done
-    kill -KILL "$compositor_pid" 2>/dev/null || true
+    for pid in "$@"; do
+        if [ -n "$pid" ] && alive "$pid"; then
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+    done
+}
+
+stop_compositor() {
+    stop_processes "$compositor_pid"
     compositor_pid=
 }
 

@@ -1,0 +1,181 @@
+// The GNOME fixture (with-mutter.sh) and kova_portal_consent themselves: what the session
+// offers, that windows get the keyboard focus, and that the desktop portal's RemoteDesktop
+// starts a session when the consent dialog is allowed and not when it is refused.
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include "gnome/PortalConsentAnswer.h"
+#include "gnome/RemoteDesktopPortalClient.h"
+#include "integration/FixtureGuard.h"
+#include "wayland/WaylandRecording.h"
+
+namespace kova {
+namespace {
+
+#define KOVA_REQUIRE_MUTTER()                   \
+    KOVA_REQUIRE_FIXTURE("KOVA_FIXTURE_MUTTER", \
+                         "a headless mutter and the desktop portal (with-mutter.sh)")
+
+constexpr uint keyboardDevice = 1;
+
+QDBusConnection bus() {
+    return QDBusConnection::sessionBus();
+}
+
+bool hasOwner(const QString& name) {
+    return bus().interface()->isServiceRegistered(name).value();
+}
+
+TEST(GnomeFixture, SessionLeadsToMutterAndThePortalOnly) {
+    KOVA_REQUIRE_MUTTER();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DISPLAY"));
+    EXPECT_EQ(qEnvironmentVariable("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    EXPECT_EQ(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    const QString socket = qEnvironmentVariable("WAYLAND_DISPLAY");
+    EXPECT_TRUE(QDir::isAbsolutePath(socket)) << socket.toStdString();
+    EXPECT_TRUE(QFileInfo(socket).exists()) << socket.toStdString();
+
+    ASSERT_TRUE(bus().isConnected()) << bus().lastError().message().toStdString();
+    EXPECT_TRUE(hasOwner(QStringLiteral("org.gnome.Mutter.RemoteDesktop")));
+    EXPECT_TRUE(hasOwner(QStringLiteral("org.freedesktop.portal.Desktop")));
+    EXPECT_TRUE(hasOwner(QStringLiteral("org.freedesktop.impl.portal.desktop.gnome")));
+    EXPECT_GE(RemoteDesktopPortalClient(bus()).version(), 1u);
+}
+
+// Mutter lends programs no virtual keyboard; the fixture's seat keyboard still gives
+// windows the focus.
+TEST(GnomeFixture, RecorderGetsTheFocusWithoutAVirtualKeyboardGlobal) {
+    KOVA_REQUIRE_MUTTER();
+    const QMap<QString, int> globals = WaylandRecording::listGlobals();
+    EXPECT_TRUE(globals.contains(QStringLiteral("wl_seat")));
+    EXPECT_TRUE(globals.contains(QStringLiteral("xdg_wm_base")));
+    EXPECT_FALSE(globals.contains(QStringLiteral("zwp_virtual_keyboard_manager_v1")));
+
+    WaylandRecording recording;
+    ASSERT_TRUE(recording.start()) << recording.output().toStdString();
+    EXPECT_TRUE(recording.hasFocus());
+}
+
+bool processIsGone(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray fields = stat.readAll();
+    const qsizetype nameEnd = fields.lastIndexOf(')');
+    return nameEnd >= 0 && fields.mid(nameEnd + 2, 1) == "Z";
+}
+
+// Prints the socket and the PID of the bus and of every program connected to it, then exits 3.
+const char* const listTheSession = R"(
+bus() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method "org.freedesktop.DBus.$1" ${2:+"$2"}
+}
+echo "socket $WAYLAND_DISPLAY"
+for name in org.freedesktop.DBus $(bus ListNames | grep -o "':[0-9.]*'" | tr -d "'"); do
+    bus GetConnectionUnixProcessID "$name" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/pid \1/p'
+done
+exit 3
+)";
+
+// A second fixture run inside this one: the bus, mutter, the portals and the seat keyboard
+// are gone when it returns, with its temp dir, and it returns the command's status.
+TEST(GnomeFixture, StopsEverythingOnItsBusAndPassesOnTheStatus) {
+    KOVA_REQUIRE_MUTTER();
+    QProcess fixture;
+    fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fixture.start(
+        QStringLiteral(KOVA_WITH_MUTTER_PATH),
+        {QStringLiteral("--seat-keyboard"), QStringLiteral(KOVA_MUTTER_SEAT_KEYBOARD_PATH),
+         QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(listTheSession)});
+    ASSERT_TRUE(fixture.waitForFinished(60000));
+    EXPECT_EQ(fixture.exitCode(), 3);
+    const QString output = QString::fromUtf8(fixture.readAllStandardOutput());
+    QString socket;
+    QSet<qint64> pids;
+    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u"socket ")) {
+            socket = line.mid(7);
+        } else if (line.startsWith(u"pid ")) {
+            pids.insert(line.mid(4).toLongLong());
+        }
+    }
+    // The bus, mutter, xdg-desktop-portal-gnome, xdg-desktop-portal, the seat keyboard.
+    EXPECT_GE(pids.size(), 5) << output.toStdString();
+    for (const qint64 pid : pids) {
+        EXPECT_TRUE(processIsGone(pid)) << pid;
+    }
+    ASSERT_FALSE(socket.isEmpty()) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(socket).path())) << socket.toStdString();
+}
+
+// A portal session created and its keyboard selected; Start comes next.
+void prepare(RemoteDesktopPortalClient& portal) {
+    const auto created = portal.createSession();
+    ASSERT_TRUE(created) << portal.error().toStdString();
+    ASSERT_EQ(created->code, 0u);
+    ASSERT_FALSE(portal.sessionHandle().isEmpty());
+    const auto selected = portal.selectDevices(keyboardDevice);
+    ASSERT_TRUE(selected) << portal.error().toStdString();
+    ASSERT_EQ(selected->code, 0u);
+}
+
+TEST(GnomeFixturePortal, AllowedSessionPostsKeysToTheFocusedWindow) {
+    KOVA_REQUIRE_MUTTER();
+    WaylandRecording recording;
+    ASSERT_TRUE(recording.start()) << recording.output().toStdString();
+    PortalConsentAnswer consent(PortalConsentAnswer::Answer::allow);
+    ASSERT_TRUE(consent.start()) << consent.output().toStdString();
+    RemoteDesktopPortalClient portal(bus());
+    ASSERT_NO_FATAL_FAILURE(prepare(portal));
+
+    const auto started = portal.start();
+    ASSERT_TRUE(started) << portal.error().toStdString()
+                         << "; kova_portal_consent: " << consent.output().toStdString();
+    EXPECT_EQ(started->code, 0u);
+    EXPECT_EQ(started->results.value(QStringLiteral("devices")).toUInt() & keyboardDevice,
+              keyboardDevice);
+    ASSERT_TRUE(consent.finish()) << consent.output().toStdString();
+
+    ASSERT_TRUE(recording.waitForFocus(true)) << recording.output().toStdString();
+    ASSERT_TRUE(portal.notifyKeysym(XKB_KEY_a, true)) << portal.error().toStdString();
+    ASSERT_TRUE(portal.notifyKeysym(XKB_KEY_a, false)) << portal.error().toStdString();
+    ASSERT_TRUE(recording.waitForKeyUp(QStringLiteral("a"))) << recording.output().toStdString();
+    // Nothing of the answer reached the test's window: its keys went to the answer's own.
+    ASSERT_EQ(recording.keys().size(), 2) << describe(recording.keys()).toStdString();
+    EXPECT_TRUE(recording.keys().first().press);
+    EXPECT_EQ(recording.keys().first().keysym, QStringLiteral("a"));
+}
+
+TEST(GnomeFixturePortal, RefusedSessionGetsACancelledResponse) {
+    KOVA_REQUIRE_MUTTER();
+    WaylandRecording recording;
+    ASSERT_TRUE(recording.start()) << recording.output().toStdString();
+    PortalConsentAnswer consent(PortalConsentAnswer::Answer::refuse);
+    ASSERT_TRUE(consent.start()) << consent.output().toStdString();
+    RemoteDesktopPortalClient portal(bus());
+    ASSERT_NO_FATAL_FAILURE(prepare(portal));
+
+    const auto started = portal.start();
+    ASSERT_TRUE(started) << portal.error().toStdString()
+                         << "; kova_portal_consent: " << consent.output().toStdString();
+    EXPECT_EQ(started->code, 1u) << "1 is cancelled by the user";
+    ASSERT_TRUE(consent.finish()) << consent.output().toStdString();
+
+    EXPECT_FALSE(portal.notifyKeysym(XKB_KEY_a, true));
+    EXPECT_FALSE(portal.error().isEmpty());
+    ASSERT_TRUE(recording.waitForFocus(true)) << recording.output().toStdString();
+    EXPECT_TRUE(recording.keys().isEmpty()) << describe(recording.keys()).toStdString();
+}
+
+}  // namespace
+}  // namespace kova
