@@ -41,7 +41,7 @@ add_library(kova_gnome_test_support STATIC
             ${CMAKE_CURRENT_SOURCE_DIR}/gnome/PortalConsentAnswer.h
             ${CMAKE_CURRENT_SOURCE_DIR}/gnome/RemoteDesktopPortalClient.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/gnome/RemoteDesktopPortalClient.h)
-target_link_libraries(kova_gnome_test_support PUBLIC Qt6::Core Qt6::DBus kova_test_support
+target_link_libraries(kova_gnome_test_support PUBLIC Qt6::Core Qt6::DBus kova_test_support kova_wayland_test_support
                                               PRIVATE kova_warnings)
 target_compile_definitions(kova_gnome_test_support
                            PUBLIC KOVA_PORTAL_CONSENT_PATH="${KOVA_PORTAL_CONSENT}")

@@ -98,7 +98,8 @@ TEST_F(CompanionGnome, KeysTheUserRefusedAnswerSoAndPostNothing) {
     // Until asked again (the panel's button), keys are refused at once.
     const auto second = press(u"cmd+v"_s);
     EXPECT_TRUE((second.out + second.err).contains(ActionExecutor::keyboardAccessRefusedText()));
-    EXPECT_TRUE(recording.keys().isEmpty()) << describe(recording.keys()).toStdString();
+    EXPECT_TRUE(PortalConsentAnswer::withoutTheRefusalsRelease(recording.keys()).isEmpty())
+        << describe(recording.keys()).toStdString();
 }
 
 }  // namespace

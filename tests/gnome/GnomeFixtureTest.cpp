@@ -174,7 +174,8 @@ TEST(GnomeFixturePortal, RefusedSessionGetsACancelledResponse) {
     EXPECT_FALSE(portal.notifyKeysym(XKB_KEY_a, true));
     EXPECT_FALSE(portal.error().isEmpty());
     ASSERT_TRUE(recording.waitForFocus(true)) << recording.output().toStdString();
-    EXPECT_TRUE(recording.keys().isEmpty()) << describe(recording.keys()).toStdString();
+    EXPECT_TRUE(PortalConsentAnswer::withoutTheRefusalsRelease(recording.keys()).isEmpty())
+        << describe(recording.keys()).toStdString();
 }
 
 }  // namespace

@@ -44,4 +44,12 @@ void PortalConsentAnswer::read() {
     m_output += m_process.readAll();
 }
 
+QList<RecordedWaylandKey> PortalConsentAnswer::withoutTheRefusalsRelease(
+    QList<RecordedWaylandKey> keys) {
+    keys.removeIf([](const RecordedWaylandKey& key) {
+        return !key.press && key.keysym == QStringLiteral("Escape");
+    });
+    return keys;
+}
+
 }  // namespace kova

@@ -2,8 +2,11 @@
 
 #include <chrono>
 
+#include <QList>
 #include <QProcess>
 #include <QString>
+
+#include "wayland/WaylandRecording.h"
 
 namespace kova {
 
@@ -23,6 +26,9 @@ class PortalConsentAnswer {
     bool start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Waits until it has answered and the dialog has closed; true when it exited 0.
     bool finish(std::chrono::milliseconds timeout = std::chrono::seconds(40));
+    // The keys a window recorded, less the refusal's own: its Escape closes the dialog on the
+    // press, so the release may land on the window the focus returns to.
+    static QList<RecordedWaylandKey> withoutTheRefusalsRelease(QList<RecordedWaylandKey> keys);
     // What it printed, its messages included.
     QString output() const { return QString::fromUtf8(m_output); }
 
