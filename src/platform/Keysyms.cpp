@@ -206,4 +206,15 @@ std::optional<Keysym> keysymForTypedCharacter(char32_t codePoint) {
     return keysymForCodePoint(codePoint);
 }
 
+std::vector<Keysym> keysymsForTypedText(const std::vector<char32_t>& codePoints) {
+    std::vector<Keysym> keysyms;
+    keysyms.reserve(codePoints.size());
+    for (const char32_t codePoint : codePoints) {
+        if (const auto keysym = keysymForTypedCharacter(codePoint)) {
+            keysyms.push_back(*keysym);
+        }
+    }
+    return keysyms;
+}
+
 }  // namespace kova

@@ -39,4 +39,7 @@ std::vector<Keysym> keysymsOfEveryKey();
 // characters (a "\r" before "\n" too) press nothing; every other character its own keysym.
 std::optional<Keysym> keysymForTypedCharacter(char32_t codePoint);
 
+// What typing these code points presses, in order, by the rule above.
+std::vector<Keysym> keysymsForTypedText(const std::vector<char32_t>& codePoints);
+
 }  // namespace kova

@@ -168,5 +168,13 @@ TEST(Keysyms, TypesLatin1DirectlyAndEverythingElseAsUnicodeKeysyms) {
     }
 }
 
+// A text's line breaks and tabs are keys; its other control characters, "\r" of "\r\n"
+// included, press nothing.
+TEST(Keysyms, TypesTextWithReturnAndTabAsKeysAndSkipsOtherControls) {
+    const std::vector<char32_t> text{U'a', U'\r', U'\n', U'\t', U'\x1b', U'\x7f', U'日'};
+    EXPECT_EQ(keysymsForTypedText(text),
+              (std::vector<Keysym>{XKB_KEY_a, XKB_KEY_Return, XKB_KEY_Tab, 0x10065e5}));
+}
+
 }  // namespace
 }  // namespace kova

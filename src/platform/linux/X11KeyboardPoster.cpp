@@ -183,7 +183,7 @@ bool X11KeyboardPoster::postText(std::u16string_view chunk) {
     if (!usable()) {
         return false;
     }
-    const std::vector<Keysym> keysyms = keysymsFor(chunk);
+    const std::vector<Keysym> keysyms = keysymsForTypedText(m_joiner.join(chunk));
     std::span<const Keysym> rest(keysyms);
     while (!rest.empty()) {
         const std::size_t length = batchLength(rest);
@@ -193,16 +193,6 @@ bool X11KeyboardPoster::postText(std::u16string_view chunk) {
         rest = rest.subspan(length);
     }
     return true;
-}
-
-std::vector<Keysym> X11KeyboardPoster::keysymsFor(std::u16string_view chunk) {
-    std::vector<Keysym> keysyms;
-    for (const char32_t codePoint : m_joiner.join(chunk)) {
-        if (const auto keysym = keysymForTypedCharacter(codePoint)) {
-            keysyms.push_back(*keysym);
-        }
-    }
-    return keysyms;
 }
 
 // How many keysyms from the start can be typed with the spare keys there are at once.

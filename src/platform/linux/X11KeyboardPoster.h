@@ -57,7 +57,6 @@ class X11KeyboardPoster final : public KeyboardPoster {
     bool postStroke(std::vector<unsigned char> modifiers, Keysym keysym, bool keyDown);
     bool postChord(std::vector<unsigned char> modifiers, X11KeyStroke key, bool keyDown);
     bool postKeycodes(const std::vector<unsigned char>& keycodes, bool keyDown);
-    std::vector<Keysym> keysymsFor(std::u16string_view chunk);
     std::size_t batchLength(std::span<const Keysym> keysyms) const;
     bool typeBatch(std::span<const Keysym> keysyms);
     void tap(X11KeyStroke stroke);

@@ -178,7 +178,7 @@ bool WaylandKeyboardPoster::postText(std::u16string_view chunk) {
     if (!usable()) {
         return false;
     }
-    const std::vector<Keysym> keysyms = keysymsFor(chunk);
+    const std::vector<Keysym> keysyms = keysymsForTypedText(m_joiner.join(chunk));
     std::span<const Keysym> rest(keysyms);
     while (!rest.empty()) {
         const std::size_t length = batchLength(rest);
@@ -190,16 +190,6 @@ bool WaylandKeyboardPoster::postText(std::u16string_view chunk) {
     // No round trip: the compositor handles the keys while the caller pauses, and an error
     // it ended the connection for shows in what has arrived by now or at the next post.
     return m_display->dispatchArrived() && !m_display->broken();
-}
-
-std::vector<Keysym> WaylandKeyboardPoster::keysymsFor(std::u16string_view chunk) {
-    std::vector<Keysym> keysyms;
-    for (const char32_t codePoint : m_joiner.join(chunk)) {
-        if (const auto keysym = keysymForTypedCharacter(codePoint)) {
-            keysyms.push_back(*keysym);
-        }
-    }
-    return keysyms;
 }
 
 // How many keysyms from the start fit on one keymap beside the deck's keys.

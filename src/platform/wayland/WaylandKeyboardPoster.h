@@ -49,7 +49,6 @@ class WaylandKeyboardPoster final : public KeyboardPoster {
     bool createKeyboard();
     void release();
     bool upload(VirtualKeymap keymap);
-    std::vector<Keysym> keysymsFor(std::u16string_view chunk);
     std::size_t batchLength(std::span<const Keysym> keysyms) const;
     bool makeRoomFor(std::span<const Keysym> keysyms);
     bool typeBatch(std::span<const Keysym> keysyms);
