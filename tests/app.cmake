@@ -26,7 +26,7 @@ target_compile_definitions(kova_app_tests PRIVATE
     KOVA_HISTORY_WRITER_PATH="$<TARGET_FILE:kova_history_writer>")
 
 set(kova_app_fixture_tests
-    "*SecretService*:*Discovers*:CompanionDesktop.*:CompanionFrontApp.*:CompanionWayland*:CompanionGnome*")
+    "*SecretService*:*Discovers*:CompanionDesktop.*:CompanionFrontApp.*:CompanionWayland*:CompanionGnome*:CompanionKde*")
 add_test(NAME app.endToEnd
          COMMAND kova_app_tests --gtest_filter=-${kova_app_fixture_tests})
 add_test(NAME app.secretService
@@ -43,6 +43,9 @@ add_test(NAME app.waylandWithoutVirtualKeyboard
                  --gtest_filter=CompanionWaylandWeston.*)
 add_test(NAME app.gnome
          COMMAND ${KOVA_WITH_MUTTER} $<TARGET_FILE:kova_app_tests> --gtest_filter=CompanionGnome.*)
+add_test(NAME app.kde
+         COMMAND ${KOVA_WITH_KWIN} ${KOVA_AS_SESSION_USER} $<TARGET_FILE:kova_app_tests>
+                 --gtest_filter=CompanionKde.*)
 set_tests_properties(app.endToEnd app.secretService app.discovery app.desktop app.wayland
-                     app.waylandWithoutVirtualKeyboard app.gnome PROPERTIES
+                     app.waylandWithoutVirtualKeyboard app.gnome app.kde PROPERTIES
     LABELS app SKIP_RETURN_CODE 77 TIMEOUT 180)

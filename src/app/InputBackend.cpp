@@ -4,6 +4,7 @@
 
 #include "platform/NoAccessibilityTrust.h"
 #include "platform/StateHome.h"
+#include "platform/kde/KWinFrontApplicationSource.h"
 #include "platform/linux/X11AccessibilityTrust.h"
 #include "platform/linux/X11FrontApplicationSource.h"
 #include "platform/linux/X11KeyboardPoster.h"
@@ -49,6 +50,9 @@ std::optional<InputBackend> portalBackend() {
         *backend.portalConsent,
         xdgStateHome() + QStringLiteral("/KOVAHubCompanion/portal-restore-token"));
     backend.trust = std::make_unique<PortalAccessibilityTrust>(*backend.portalConsent);
+    // KDE's KWin runs a script of ours that reports the front window; GNOME has nothing that
+    // tells it without a Shell extension, so there the source is null.
+    backend.frontApplications = KWinFrontApplicationSource::open();
     return backend;
 }
 

@@ -1,4 +1,5 @@
-# Sourced by with-sway.sh, with-weston.sh and with-mutter.sh after fixture-common.sh.
+# Sourced by with-sway.sh, with-weston.sh, with-mutter.sh and with-kwin.sh after
+# fixture-common.sh.
 #
 # Wayland compositors refuse to run as root. Run as root, the fixture runs its compositor as
 # the unprivileged user kovawayland (created when missing); run as anyone else, as that user.
@@ -140,4 +141,55 @@ compositor_failure() {
 export_wayland_session() {
     unset DISPLAY WAYLAND_SOCKET
     export WAYLAND_DISPLAY="$compositor_socket" XDG_SESSION_TYPE=wayland
+}
+
+# A session bus for the fixtures that run a desktop's services (with-kwin.sh): the user's,
+# which root may join too (a portal tells callers apart by their credentials, not by who may
+# connect). Its service folder is empty: nothing is started on demand behind our back, so
+# everything that runs is stopped by its PID. Sets session_bus_address and session_bus_pid;
+# false when the bus did not come up.
+session_bus_address=
+session_bus_pid=
+start_session_bus() {
+    session_bus_address="unix:path=$runtime/bus"
+    mkdir -m 0755 "$workdir/services"
+    cat >"$workdir/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>$session_bus_address</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$workdir/services</servicedir>
+  <policy context="default">
+    <allow user="root"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    chmod 0644 "$workdir/bus.conf"
+    (exec_as_wayland_user dbus-daemon --config-file="$workdir/bus.conf" --nofork --nopidfile) \
+        >"$workdir/bus.log" 2>&1 </dev/null &
+    session_bus_pid=$!
+    wait_for_session_bus_name org.freedesktop.DBus "$session_bus_pid"
+}
+
+# True once NAME has an owner on the session bus; false when process $2 ended or ~10 s passed.
+wait_for_session_bus_name() {
+    deadline=$(($(date +%s) + 10))
+    until DBUS_SESSION_BUS_ADDRESS=$session_bus_address gdbus call --session --timeout 2 \
+        --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true; do
+        if ! alive "$2" || [ "$(date +%s)" -ge $deadline ]; then
+            return 1
+        fi
+        sleep 0.02
+    done
+}
+
+# The last line that $workdir/$1.log holds, for the reason of a failure.
+last_log_line() {
+    tail -n 1 "$workdir/$1.log" 2>/dev/null
 }

@@ -108,4 +108,8 @@ std::optional<QString> WindowClassApplications::applicationFor(const QString& wi
     });
 }
 
+QString WindowClassApplications::bundleIdFor(const QString& windowClass) {
+    return applicationFor(windowClass).value_or(windowClass);
+}
+
 }  // namespace kova

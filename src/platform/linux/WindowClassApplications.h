@@ -26,6 +26,9 @@ class WindowClassApplications {
 
     // Nothing when no installed desktop file matches.
     std::optional<QString> applicationFor(const QString& windowClass);
+    // The id reported for a window of this class: the matching application, else the class
+    // itself (a Wayland app_id that no desktop file claims still tells the phone something).
+    QString bundleIdFor(const QString& windowClass);
 
   private:
     struct Index;

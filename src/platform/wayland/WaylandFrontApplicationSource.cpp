@@ -115,11 +115,6 @@ WaylandFrontApplicationSource::~WaylandFrontApplicationSource() {
     m_display->flush();
 }
 
-QString WaylandFrontApplicationSource::bundleIdFor(WindowClassApplications& applications,
-                                                   const QString& appId) {
-    return applications.applicationFor(appId).value_or(appId);
-}
-
 void WaylandFrontApplicationSource::readEvents() {
     if (!m_display->dispatchArrived() || !m_display->flush()) {
         // The compositor is gone: nothing more will come.
@@ -155,7 +150,7 @@ void WaylandFrontApplicationSource::toplevelDone(Toplevel& toplevel) {
     m_active = &toplevel;
     m_activeAppId = toplevel.appId;
     if (changed && m_started && !toplevel.appId.isEmpty()) {
-        Q_EMIT activated(bundleIdFor(m_applications, toplevel.appId));
+        Q_EMIT activated(m_applications.bundleIdFor(toplevel.appId));
     }
 }
 

@@ -33,9 +33,6 @@ class WaylandFrontApplicationSource final : public FrontApplicationSource {
     static std::unique_ptr<WaylandFrontApplicationSource> open();
     ~WaylandFrontApplicationSource() override;
 
-    // The application id a toplevel's app_id stands for.
-    static QString bundleIdFor(WindowClassApplications& applications, const QString& appId);
-
   private:
     struct Toplevel;
 
