@@ -8,13 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSet>
 #include <gtest/gtest.h>
 
 #include "gnome/PortalConsentAnswer.h"
 #include "gnome/RemoteDesktopPortalClient.h"
 #include "integration/FixtureGuard.h"
+#include "support/SessionListing.h"
 #include "wayland/WaylandRecording.h"
 
 namespace kova {
@@ -64,58 +63,23 @@ TEST(GnomeFixture, RecorderGetsTheFocusWithoutAVirtualKeyboardGlobal) {
     EXPECT_TRUE(recording.hasFocus());
 }
 
-bool processIsGone(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return true;
-    }
-    const QByteArray fields = stat.readAll();
-    const qsizetype nameEnd = fields.lastIndexOf(')');
-    return nameEnd >= 0 && fields.mid(nameEnd + 2, 1) == "Z";
-}
-
-// Prints the socket and the PID of the bus and of every program connected to it, then exits 3.
-const char* const listTheSession = R"(
-bus() {
-    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method "org.freedesktop.DBus.$1" ${2:+"$2"}
-}
-echo "socket $WAYLAND_DISPLAY"
-for name in org.freedesktop.DBus $(bus ListNames | grep -o "':[0-9.]*'" | tr -d "'"); do
-    bus GetConnectionUnixProcessID "$name" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/pid \1/p'
-done
-exit 3
-)";
-
 // A second fixture run inside this one: the bus, mutter, the portals and the seat keyboard
 // are gone when it returns, with its temp dir, and it returns the command's status.
 TEST(GnomeFixture, StopsEverythingOnItsBusAndPassesOnTheStatus) {
     KOVA_REQUIRE_MUTTER();
-    QProcess fixture;
-    fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    fixture.start(
+    const SessionListing session = SessionListing::of(
         QStringLiteral(KOVA_WITH_MUTTER_PATH),
-        {QStringLiteral("--seat-keyboard"), QStringLiteral(KOVA_MUTTER_SEAT_KEYBOARD_PATH),
-         QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(listTheSession)});
-    ASSERT_TRUE(fixture.waitForFinished(60000));
-    EXPECT_EQ(fixture.exitCode(), 3);
-    const QString output = QString::fromUtf8(fixture.readAllStandardOutput());
-    QString socket;
-    QSet<qint64> pids;
-    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(u"socket ")) {
-            socket = line.mid(7);
-        } else if (line.startsWith(u"pid ")) {
-            pids.insert(line.mid(4).toLongLong());
-        }
-    }
+        {QStringLiteral("--seat-keyboard"), QStringLiteral(KOVA_MUTTER_SEAT_KEYBOARD_PATH)});
+    ASSERT_TRUE(session.finished);
+    EXPECT_EQ(session.exitCode, 3);
     // The bus, mutter, xdg-desktop-portal-gnome, xdg-desktop-portal, the seat keyboard.
-    EXPECT_GE(pids.size(), 5) << output.toStdString();
-    for (const qint64 pid : pids) {
+    EXPECT_GE(session.pids.size(), 5) << session.output.toStdString();
+    for (const qint64 pid : session.pids) {
         EXPECT_TRUE(processIsGone(pid)) << pid;
     }
-    ASSERT_FALSE(socket.isEmpty()) << output.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(socket).path())) << socket.toStdString();
+    ASSERT_FALSE(session.socket.isEmpty()) << session.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(session.socket).path()))
+        << session.socket.toStdString();
 }
 
 // A portal session created and its keyboard selected; Start comes next.

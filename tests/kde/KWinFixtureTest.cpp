@@ -13,7 +13,7 @@
 #include "gnome/RemoteDesktopPortalClient.h"
 #include "integration/FixtureGuard.h"
 #include "kde/NotificationRecorder.h"
-#include "kde/SessionListing.h"
+#include "support/SessionListing.h"
 #include "platform/wayland/WaylandLayoutCharacters.h"
 #include "wayland/WaylandRecording.h"
 

@@ -1,4 +1,4 @@
-#include "kde/SessionListing.h"
+#include "support/SessionListing.h"
 
 #include <QFile>
 #include <QProcess>
