@@ -4,6 +4,9 @@
 // unsandboxed caller (it only notifies), so the very first key already arrives.
 #include <csignal>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include "CompanionProcess.h"
@@ -118,6 +121,61 @@ TEST_F(CompanionKde, PhoneHearsOfEachWindowThatTakesTheFocus) {
     ::kill(static_cast<pid_t>(watch.processId()), SIGTERM);
     const PhoneRun run = watch.finish();
     EXPECT_EQ(run.out.count(u"frontApp"_s), 2) << run.out.toStdString();
+}
+
+// The object paths of the RemoteDesktop sessions that KDE's portal backend holds.
+QStringList portalBackendSessions() {
+    const QString service = u"org.freedesktop.impl.portal.desktop.kde"_s;
+    QStringList sessions;
+    QStringList pending{u"/org/freedesktop/portal/desktop/session"_s};
+    while (!pending.isEmpty()) {
+        const QString path = pending.takeFirst();
+        const QDBusMessage reply =
+            QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+                service, path, u"org.freedesktop.DBus.Introspectable"_s, u"Introspect"_s));
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            continue;
+        }
+        // Child nodes and interfaces are the elements one level below the root.
+        QXmlStreamReader xml(reply.arguments().value(0).toString());
+        int depth = 0;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::StartElement && ++depth == 2) {
+                const QString name = xml.attributes().value(u"name"_s).toString();
+                if (xml.name() == u"node"_s) {
+                    pending << path + u'/' + name;
+                } else if (xml.name() == u"interface"_s &&
+                           name == u"org.freedesktop.impl.portal.Session"_s) {
+                    sessions << path;
+                }
+            }
+        }
+    }
+    return sessions;
+}
+
+// When the desktop ends the session (KDE's tray icon, a compositor restart), the portal says
+// so and the next key starts a new one instead of failing on the old.
+TEST_F(CompanionKde, KeysAfterTheDesktopClosedTheSessionStartANewOne) {
+    ASSERT_EQ(press(u"a"_s).exitCode, 0);
+    const QStringList sessions = portalBackendSessions();
+    ASSERT_EQ(sessions.size(), 1) << sessions.join(u", "_s).toStdString();
+    const QDBusMessage closed = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        u"org.freedesktop.impl.portal.desktop.kde"_s, sessions.first(),
+        u"org.freedesktop.impl.portal.Session"_s, u"Close"_s));
+    ASSERT_EQ(closed.type(), QDBusMessage::ReplyMessage) << closed.errorMessage().toStdString();
+
+    const auto after = press(u"b"_s);
+    EXPECT_EQ(after.exitCode, 0) << after.out.toStdString() << after.err.toStdString();
+    ASSERT_EQ(press(u"f12"_s).exitCode, 0);
+    ASSERT_TRUE(recording.waitForKeyUp(u"F12"_s)) << recording.output().toStdString();
+    EXPECT_EQ(recording.textBefore(u"F12"_s), u"ab"_s) << describe(recording.keys()).toStdString();
+    const QStringList now = portalBackendSessions();
+    EXPECT_EQ(now.size(), 1) << now.join(u", "_s).toStdString();
+    EXPECT_NE(now.value(0), sessions.first());
 }
 
 }  // namespace
