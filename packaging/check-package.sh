@@ -70,7 +70,9 @@ for path in \
   usr/share/kovahub-companion/autostart/kovahub-companion.desktop \
   usr/lib/systemd/user/kovahub-companion.service \
   usr/share/man/man1/kovahub-companion.1.gz \
-  usr/share/man/man1/kovahub-phone.1.gz; do
+  usr/share/man/man1/kovahub-phone.1.gz \
+  usr/share/gnome-shell/extensions/kovahub-front-app@kovahub.local/metadata.json \
+  usr/share/gnome-shell/extensions/kovahub-front-app@kovahub.local/extension.js; do
   grep -qx "\./$path" <<<"$contents" || problem "the package does not hold /$path"
 done
 

@@ -7,7 +7,7 @@ if(DEFINED KOVA_WITH_KWIN)
          ${CMAKE_CURRENT_SOURCE_DIR}/platform/kde/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/platform/kde/*.h)
     add_executable(kova_kde_platform_tests ${kova_kde_platform_test_sources})
     target_include_directories(kova_kde_platform_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(kova_kde_platform_tests PRIVATE kova_platform_kde kova_wayland_test_support
+    target_link_libraries(kova_kde_platform_tests PRIVATE kova_platform_kde kova_wayland_test_support kova_test_support
                                                           Qt6::DBus Qt6::Test GTest::gtest
                                                           kova_warnings)
     add_test(NAME kde.frontApp

@@ -4,6 +4,7 @@
 
 #include "platform/NoAccessibilityTrust.h"
 #include "platform/StateHome.h"
+#include "platform/gnome/GnomeShellFrontApplicationSource.h"
 #include "platform/kde/KWinFrontApplicationSource.h"
 #include "platform/linux/X11AccessibilityTrust.h"
 #include "platform/linux/X11FrontApplicationSource.h"
@@ -37,6 +38,15 @@ std::optional<InputBackend> waylandBackend() {
     return backend;
 }
 
+// Neither GNOME nor KDE lends programs a window list. KWin runs a script of ours that reports
+// the front window; GNOME Shell does with our extension, where the user has enabled it.
+std::unique_ptr<FrontApplicationSource> portalDesktopFrontApplications() {
+    if (auto kwin = KWinFrontApplicationSource::open()) {
+        return kwin;
+    }
+    return GnomeShellFrontApplicationSource::open();
+}
+
 // Asked before the portal: the portal's session is asked for at the first key and needs the
 // user's yes, the virtual keyboard needs nothing.
 std::optional<InputBackend> portalBackend() {
@@ -50,9 +60,7 @@ std::optional<InputBackend> portalBackend() {
         *backend.portalConsent,
         xdgStateHome() + QStringLiteral("/KOVAHubCompanion/portal-restore-token"));
     backend.trust = std::make_unique<PortalAccessibilityTrust>(*backend.portalConsent);
-    // KDE's KWin runs a script of ours that reports the front window; GNOME has nothing that
-    // tells it without a Shell extension, so there the source is null.
-    backend.frontApplications = KWinFrontApplicationSource::open();
+    backend.frontApplications = portalDesktopFrontApplications();
     return backend;
 }
 

@@ -17,8 +17,8 @@
 #include "integration/FixtureGuard.h"
 #include "platform/kde/FakeKWinScripting.h"
 #include "platform/kde/KWinFrontApplicationSource.h"
-#include "platform/kde/PrivateBus.h"
 #include "support/EventLoopWait.h"
+#include "support/PrivateBus.h"
 #include "support/QtPrinters.h"
 #include "wayland/WaylandRecording.h"
 

@@ -7,7 +7,7 @@
 
 namespace kova {
 
-// A session bus of the test's own, with nothing on it (no KWin, no service started on
+// A session bus of the test's own, with nothing on it (no desktop, no service started on
 // demand), stopped when the object goes.
 class PrivateBus {
   public:

@@ -1,4 +1,4 @@
-#include "platform/kde/PrivateBus.h"
+#include "support/PrivateBus.h"
 
 #include <QFile>
 
