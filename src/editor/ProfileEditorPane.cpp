@@ -10,8 +10,8 @@
 #include "editor/ButtonSummary.h"
 #include "editor/Localized.h"
 #include "editor/ProfilePageSection.h"
-#include "model/SpaceTrimming.h"
 #include "hub/HubListener.h"
+#include "model/SpaceTrimming.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"
 

@@ -13,8 +13,8 @@
 #include "gnome/RemoteDesktopPortalClient.h"
 #include "integration/FixtureGuard.h"
 #include "kde/NotificationRecorder.h"
-#include "support/SessionListing.h"
 #include "platform/wayland/WaylandLayoutCharacters.h"
+#include "support/SessionListing.h"
 #include "wayland/WaylandRecording.h"
 
 namespace kova {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <chrono>
+
 #include "client/PhoneConnection.h"
 #include "protocol/HubCrypto.h"
-
-#include <chrono>
 
 namespace kova {
 
