@@ -143,11 +143,11 @@ export_wayland_session() {
     export WAYLAND_DISPLAY="$compositor_socket" XDG_SESSION_TYPE=wayland
 }
 
-# A session bus for the fixtures that run a desktop's services (with-kwin.sh): the user's,
-# which root may join too (a portal tells callers apart by their credentials, not by who may
-# connect). Its service folder is empty: nothing is started on demand behind our back, so
-# everything that runs is stopped by its PID. Sets session_bus_address and session_bus_pid;
-# false when the bus did not come up.
+# A session bus for the fixtures that run a desktop's services (with-mutter.sh, with-kwin.sh,
+# with-gnome-shell.sh): the user's, which root may join too (a portal tells callers apart by
+# their credentials, not by who may connect). Its service folder is empty: nothing is started
+# on demand behind our back, so everything that runs is stopped by its PID. Sets
+# session_bus_address and session_bus_pid; false when the bus did not come up.
 session_bus_address=
 session_bus_pid=
 start_session_bus() {

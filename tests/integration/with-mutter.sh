@@ -41,7 +41,6 @@ for program in "$portal" "$gnome_portal" "$seat_keyboard"; do
 done
 prepare_wayland_fixture mutter dbus-daemon gdbus dbus-update-activation-environment
 
-bus_pid=
 gnome_portal_pid=
 portal_pid=
 seat_keyboard_pid=
@@ -50,33 +49,9 @@ mutter_cleanup() {
     stop_processes "$seat_keyboard_pid" "$portal_pid" "$gnome_portal_pid" "$compositor_pid"
     compositor_pid=
     wayland_cleanup
-    stop_processes "$bus_pid"
+    stop_processes "$session_bus_pid"
 }
 trap mutter_cleanup EXIT
-
-# A session bus of the user's that root may join too (the portal tells callers apart by
-# their credentials, not by who may connect). Its service folder is empty: nothing is
-# started on demand behind our back, so everything that runs is stopped by its PID.
-bus_socket="$runtime/bus"
-bus_address="unix:path=$bus_socket"
-mkdir -m 0755 "$workdir/services"
-cat >"$workdir/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>$bus_address</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$workdir/services</servicedir>
-  <policy context="default">
-    <allow user="root"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-chmod 0644 "$workdir/bus.conf"
 
 # GNOME's settings from a key file instead of dconf (which does not run here), with the
 # animations off: the consent dialog's switch then turns on at once, not after its animation.
@@ -91,41 +66,19 @@ SETTINGS
 # The session's programs: the user's environment plus the bus, the display, the settings, and
 # no accessibility bus (none runs here).
 as_session_user() {
-    exec_as_wayland_user "DBUS_SESSION_BUS_ADDRESS=$bus_address" WAYLAND_DISPLAY=wayland-kova \
-        XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland GSETTINGS_BACKEND=keyfile \
-        GTK_A11Y=none NO_AT_BRIDGE=1 "$@"
+    exec_as_wayland_user "DBUS_SESSION_BUS_ADDRESS=$session_bus_address" \
+        WAYLAND_DISPLAY=wayland-kova XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
+        GSETTINGS_BACKEND=keyfile GTK_A11Y=none NO_AT_BRIDGE=1 "$@"
 }
 
-# True once NAME has an owner on the bus; false when process $2 ended or ~10 s passed.
-wait_for_bus_name() {
-    deadline=$(($(date +%s) + 10))
-    until DBUS_SESSION_BUS_ADDRESS=$bus_address gdbus call --session --timeout 2 \
-        --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true; do
-        if ! alive "$2" || [ "$(date +%s)" -ge $deadline ]; then
-            return 1
-        fi
-        sleep 0.02
-    done
-}
+start_session_bus || fixture_unavailable "the session bus did not come up: $(last_log_line bus)"
 
-# The last line $1 logged, for the reason of a failure.
-last_line_of() {
-    tail -n 1 "$workdir/$1.log" 2>/dev/null
-}
-
-(as_session_user dbus-daemon --config-file="$workdir/bus.conf" --nofork --nopidfile) \
-    >"$workdir/bus.log" 2>&1 </dev/null &
-bus_pid=$!
-wait_for_bus_name org.freedesktop.DBus "$bus_pid" ||
-    fixture_unavailable "the session bus did not come up: $(last_line_of bus)"
-
-start_compositor "DBUS_SESSION_BUS_ADDRESS=$bus_address" GSETTINGS_BACKEND=keyfile \
+start_compositor "DBUS_SESSION_BUS_ADDRESS=$session_bus_address" GSETTINGS_BACKEND=keyfile \
     "$(command -v mutter)" --headless --wayland --no-x11 --virtual-monitor 1280x800 \
     --wayland-display wayland-kova
 wait_for_socket wayland-kova || fixture_unavailable "$(compositor_failure mutter)"
 compositor_socket=$found_socket
-wait_for_bus_name org.gnome.Mutter.RemoteDesktop "$compositor_pid" ||
+wait_for_session_bus_name org.gnome.Mutter.RemoteDesktop "$compositor_pid" ||
     fixture_unavailable "$(compositor_failure "mutter's RemoteDesktop")"
 : >"$workdir/seat-keyboard.log"
 (as_session_user "$seat_keyboard") >>"$workdir/seat-keyboard.log" 2>&1 </dev/null &
@@ -136,32 +89,32 @@ seat_keyboard_pid=$!
     XDG_SESSION_TYPE) >/dev/null 2>&1 || fixture_unavailable "cannot set the bus's environment"
 (as_session_user "$gnome_portal") >"$workdir/gnome-portal.log" 2>&1 </dev/null &
 gnome_portal_pid=$!
-wait_for_bus_name org.freedesktop.impl.portal.desktop.gnome "$gnome_portal_pid" ||
-    fixture_unavailable "xdg-desktop-portal-gnome did not come up: $(last_line_of gnome-portal)"
+wait_for_session_bus_name org.freedesktop.impl.portal.desktop.gnome "$gnome_portal_pid" ||
+    fixture_unavailable "xdg-desktop-portal-gnome did not come up: $(last_log_line gnome-portal)"
 # The portal runs as its callers do, as a desktop's portal runs as the user whose programs
 # call it: it reads who a caller is from /proc/PID/root, which only the same user (or root)
 # may open, and refuses callers it cannot read.
 mkdir -m 0700 "$workdir/portal-home" "$workdir/portal-runtime"
 env -i "HOME=$workdir/portal-home" "XDG_RUNTIME_DIR=$workdir/portal-runtime" \
-    "PATH=/usr/local/bin:/usr/bin:/bin" "DBUS_SESSION_BUS_ADDRESS=$bus_address" \
+    "PATH=/usr/local/bin:/usr/bin:/bin" "DBUS_SESSION_BUS_ADDRESS=$session_bus_address" \
     XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland GSETTINGS_BACKEND=memory \
     "$portal" >"$workdir/portal.log" 2>&1 </dev/null &
 portal_pid=$!
-wait_for_bus_name org.freedesktop.portal.Desktop "$portal_pid" ||
-    fixture_unavailable "xdg-desktop-portal did not come up: $(last_line_of portal)"
+wait_for_session_bus_name org.freedesktop.portal.Desktop "$portal_pid" ||
+    fixture_unavailable "xdg-desktop-portal did not come up: $(last_log_line portal)"
 
 # The seat keyboard came up meanwhile.
 tries=0
 until grep -q holding "$workdir/seat-keyboard.log"; do
     if ! alive "$seat_keyboard_pid" || [ "$tries" -ge 500 ]; then
-        fixture_unavailable "no keyboard on mutter's seat: $(last_line_of seat-keyboard)"
+        fixture_unavailable "no keyboard on mutter's seat: $(last_log_line seat-keyboard)"
     fi
     sleep 0.02
     tries=$((tries + 1))
 done
 
 export_wayland_session
-export DBUS_SESSION_BUS_ADDRESS="$bus_address" XDG_CURRENT_DESKTOP=GNOME KOVA_FIXTURE_MUTTER=1
+export DBUS_SESSION_BUS_ADDRESS="$session_bus_address" XDG_CURRENT_DESKTOP=GNOME KOVA_FIXTURE_MUTTER=1
 "$@"
 status=$?
 exit $status
