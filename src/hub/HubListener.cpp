@@ -28,7 +28,7 @@ QHostAddress remoteAddress(const QTcpSocket& socket) {
 }  // namespace
 
 HubListener::HubListener(HubServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)) {
+    : DeckSync(parent), m_services(std::move(services)) {
     Q_ASSERT(m_services.pairedDevices != nullptr);
 }
 

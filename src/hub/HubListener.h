@@ -17,6 +17,7 @@
 #include "actions/ExecutionResult.h"
 #include "hub/Client.h"
 #include "hub/ConnectionLimits.h"
+#include "hub/DeckSync.h"
 #include "model/ProfileDocument.h"
 #include "protocol/AppearanceSettings.h"
 #include "protocol/HubMessage.h"
@@ -68,7 +69,7 @@ struct HubServices {
 // cuts the byte stream into frames, hands each message to the dispatch table and sends the
 // replies, each sealed with its connection's key. Lives on the main thread; every observable
 // property notifies on change.
-class HubListener : public QObject {
+class HubListener : public DeckSync {
     Q_OBJECT
     Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY pairingCodeChanged)
     Q_PROPERTY(QStringList connectedDeviceNames READ connectedDeviceNames NOTIFY
@@ -117,7 +118,7 @@ class HubListener : public QObject {
     bool isRunning() const { return m_isRunning; }
     bool accessibilityTrusted() const { return m_accessibilityTrusted; }
     void setAccessibilityTrusted(bool trusted);
-    bool hasAuthorizedClient() const { return m_hasAuthorizedClient; }
+    bool hasAuthorizedClient() const override { return m_hasAuthorizedClient; }
 
     // The port phones connect to; 0 while not listening.
     quint16 port() const;
@@ -154,15 +155,19 @@ class HubListener : public QObject {
 
     // The phone's deck configuration as last received from a phone or pushed by the editor;
     // nothing until then, and never stored.
-    const std::optional<ProfileDocument>& latestProfileDoc() const { return m_latestProfileDoc; }
-    const std::optional<AppearanceSettings>& latestAppearance() const { return m_latestAppearance; }
+    const std::optional<ProfileDocument>& latestProfileDoc() const override {
+        return m_latestProfileDoc;
+    }
+    const std::optional<AppearanceSettings>& latestAppearance() const override {
+        return m_latestAppearance;
+    }
     // Asks every authorized phone for its settings; the answers arrive as they come.
-    void requestSettings();
+    void requestSettings() override;
     // Adopts an edited document, brings the schedules in line with it, and sends it to every
     // authorized phone.
-    void pushProfiles(const ProfileDocument& document);
+    void pushProfiles(const ProfileDocument& document) override;
     // Adopts an edited appearance and sends it to every authorized phone.
-    void pushAppearance(const AppearanceSettings& appearance);
+    void pushAppearance(const AppearanceSettings& appearance) override;
 
   Q_SIGNALS:
     void pairingCodeChanged();
@@ -170,10 +175,7 @@ class HubListener : public QObject {
     void pairedDeviceNamesChanged();
     void isRunningChanged();
     void accessibilityTrustedChanged();
-    void hasAuthorizedClientChanged();
     void pendingPairingChanged();
-    void latestProfileDocChanged();
-    void latestAppearanceChanged();
     // A correct code was refused because another phone's pairing was already waiting.
     void pairingRefusedWhileAnotherWaits(const QString& name);
 
