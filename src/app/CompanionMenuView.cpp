@@ -355,7 +355,7 @@ void CompanionMenuView::askToForget() {
 
 void CompanionMenuView::forgetAll() {
     // The problem says itself, in Japanese, what could not be done and why.
-    const HubListener::ForgetOutcome outcome = m_listener.forgetAllPairings();
+    const ForgetOutcome outcome = m_listener.forgetAllPairings();
     showForgetProblem(outcome.forgotten ? QString() : outcome.problem);
 }
 

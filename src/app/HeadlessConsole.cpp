@@ -156,7 +156,7 @@ void HeadlessConsole::askToForget() {
 // When the token table cannot be wiped the old tokens would still authenticate: the user
 // must not be left believing the phones are gone.
 void HeadlessConsole::forget() {
-    const HubListener::ForgetOutcome outcome = m_setup.listener->forgetAllPairings();
+    const ForgetOutcome outcome = m_setup.listener->forgetAllPairings();
     if (!outcome.forgotten) {
         print(QStringLiteral("Could not forget the pairings: ") + outcome.problem);
     }

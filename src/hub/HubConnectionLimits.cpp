@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include "hub/HandshakeHandler.h"
 #include "hub/HubListener.h"
 
 namespace kova {
@@ -36,7 +37,7 @@ HubListener::ClientPtr HubListener::strangerToClose(const QHostAddress& address)
         return std::tuple(client.peer != address, client.helloReceived, client.arrival);
     };
     for (const auto& [socket, client] : m_clients) {
-        if (client->authorized || client->cancelled || awaitsConsent(client)) {
+        if (client->authorized || client->cancelled || m_handshake->awaitsConsent(client)) {
             continue;
         }
         if (!chosen || rank(*client) < rank(*chosen)) {
@@ -58,29 +59,24 @@ int HubListener::unauthenticatedConnections(const QHostAddress* from) const {
     return count;
 }
 
-bool HubListener::awaitsConsent(const ClientPtr& client) const {
-    return m_pendingPairing && m_pendingPairing->client.lock() == client;
-}
-
 // Ends the connection after `duration` unless it is authorized by then; a later call
 // replaces the earlier deadline.
-void HubListener::startDeadline(const ClientPtr& client, std::chrono::milliseconds duration) {
-    QTcpSocket* socket = client ? client->connection.data() : nullptr;
+void HubListener::startDeadline(Client& client, std::chrono::milliseconds duration) {
+    QTcpSocket* socket = client.connection.data();
     if (socket == nullptr) {
         return;
     }
-    if (!client->deadline) {
-        client->deadline = new QTimer(socket);
-        client->deadline->setSingleShot(true);
-        connect(client->deadline, &QTimer::timeout, this,
-                [this, weak = std::weak_ptr<Client>(client)] {
-                    const ClientPtr expired = weak.lock();
-                    if (expired && !expired->authorized) {
-                        cancel(expired);
-                    }
-                });
+    if (!client.deadline) {
+        client.deadline = new QTimer(socket);
+        client.deadline->setSingleShot(true);
+        connect(client.deadline, &QTimer::timeout, this, [this, weak = handleOf(client)] {
+            const ClientPtr expired = weak.lock();
+            if (expired && !expired->authorized) {
+                cancel(expired);
+            }
+        });
     }
-    client->deadline->start(duration);
+    client.deadline->start(duration);
 }
 
 void HubListener::authorize(Client& client) {

@@ -5,11 +5,19 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include "hub/ActionHandler.h"
+#include "hub/CatalogRequestHandler.h"
 #include "hub/CodePointOrder.h"
-#include "hub/PairingCode.h"
+#include "hub/EventSink.h"
+#include "hub/FileTransferHandler.h"
+#include "hub/HandshakeHandler.h"
+#include "hub/ScriptRequestHandler.h"
+#include "hub/SettingsSyncHandler.h"
+#include "platform/AccessibilityTrust.h"
 #include "platform/ServiceAdvertiser.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubProtocolError.h"
+#include "scripts/ScriptLauncher.h"
 #include "scripts/ScriptScheduler.h"
 
 namespace kova {
@@ -30,19 +38,63 @@ QHostAddress remoteAddress(const QTcpSocket& socket) {
 HubListener::HubListener(HubServices services, QObject* parent)
     : DeckSync(parent), m_services(std::move(services)) {
     Q_ASSERT(m_services.pairedDevices != nullptr);
+    if (m_services.events == nullptr) {
+        m_ownEvents = std::make_unique<EventLogFile>();
+        m_services.events = m_ownEvents.get();
+    }
+    if (m_services.scriptLauncher == nullptr) {
+        m_ownScriptLauncher = std::make_unique<ProcessScriptLauncher>();
+        m_services.scriptLauncher = m_ownScriptLauncher.get();
+    }
+    // Converted here: the handlers may not see the listener as what it also is.
+    HandshakeConnections& handshakeConnections = *this;
+    HubConnections& connections = *this;
+    m_handshake = std::make_unique<HandshakeHandler>(
+        HandshakeHandler::Settings{m_services.pairedDevices, m_services.consentTimeout,
+                                   m_services.authenticationTimeout, m_services.pairingWindow},
+        handshakeConnections);
+    m_scripts = std::make_unique<ScriptRequestHandler>(
+        ScriptRequestHandler::Settings{m_services.settings, m_services.scriptLimits,
+                                       m_services.scriptLauncher, m_services.events},
+        connections);
+    m_settingsSync =
+        std::make_unique<SettingsSyncHandler>(connections, [this](const ProfileDocument& document) {
+            m_scripts->syncSchedules(document.allButtons());
+        });
+    m_actions = std::make_unique<ActionHandler>(
+        ActionHandler::Settings{m_services.executor, m_scripts.get(), m_services.events,
+                                [this] { refreshAccessibilityTrust(); }},
+        connections);
+    m_catalogs = std::make_unique<CatalogRequestHandler>(connections);
+    m_fileTransfers = std::make_unique<FileTransferHandler>(connections);
+    forwardHandlerSignals();
 }
 
 HubListener::~HubListener() = default;
 
+// The handlers keep the state; the listener publishes it as its own properties.
+void HubListener::forwardHandlerSignals() {
+    connect(m_handshake.get(), &HandshakeHandler::pairingCodeChanged, this,
+            &HubListener::pairingCodeChanged);
+    connect(m_handshake.get(), &HandshakeHandler::pairedDeviceNamesChanged, this,
+            &HubListener::pairedDeviceNamesChanged);
+    connect(m_handshake.get(), &HandshakeHandler::pendingPairingChanged, this,
+            &HubListener::pendingPairingChanged);
+    connect(m_handshake.get(), &HandshakeHandler::pairingRefusedWhileAnotherWaits, this,
+            &HubListener::pairingRefusedWhileAnotherWaits);
+    connect(m_settingsSync.get(), &SettingsSyncHandler::latestProfileDocChanged, this,
+            &HubListener::latestProfileDocChanged);
+    connect(m_settingsSync.get(), &SettingsSyncHandler::latestAppearanceChanged, this,
+            &HubListener::latestAppearanceChanged);
+}
+
 void HubListener::init() {
-    m_pairingWindowEnd = QDeadlineTimer(m_services.pairingWindow);
-    setPairingCode(makePairingCode());
+    m_handshake->start();
     refreshAccessibilityTrust();
-    startScheduler();
+    m_scripts->start();
     start();
-    refreshPairedNames();
-    watchFrontApplication();
-    reportScheduledResults();
+    m_handshake->refreshPairedNames();
+    m_settingsSync->watchFrontApplication(m_services.frontApplications);
 }
 
 void HubListener::start() {
@@ -85,7 +137,7 @@ void HubListener::accept() {
             continue;
         }
         m_clients.emplace(socket, client);
-        startDeadline(client, m_services.helloTimeout);
+        startDeadline(*client, m_services.helloTimeout);
         // Qt buffers at most one read's worth: the phone waits while a large frame is handled.
         socket->setReadBufferSize(maxReadSize);
         connect(socket, &QTcpSocket::readyRead, this,
@@ -232,11 +284,8 @@ void HubListener::cancel(const ClientPtr& client) {
         socket->abort();
         socket->deleteLater();
     }
-    updateConnectedNames();
-    if (m_pendingPairing && m_pendingPairing->client.lock() == client) {
-        // The waiting phone left: the code it knows must not stay valid.
-        answerPendingPairing(false);
-    }
+    publishConnections();
+    m_handshake->connectionEnded(client);
 }
 
 void HubListener::send(const HubMessage& message, Client& client) {
@@ -271,7 +320,7 @@ void HubListener::broadcast(const HubMessage& message) {
     }
 }
 
-void HubListener::updateConnectedNames() {
+void HubListener::publishConnections() {
     QStringList names;
     bool anyAuthorized = false;
     for (const auto& [socket, client] : m_clients) {
@@ -288,20 +337,92 @@ void HubListener::setAccessibilityTrusted(bool trusted) {
     assign(m_accessibilityTrusted, trusted, &HubListener::accessibilityTrustedChanged);
 }
 
-void HubListener::setPairingCode(const QString& code) {
-    assign(m_pairingCode, code, &HubListener::pairingCodeChanged);
+void HubListener::refreshAccessibilityTrust() {
+    setAccessibilityTrusted(m_services.trust != nullptr && m_services.trust->isTrusted());
 }
 
 void HubListener::setConnectedDeviceNames(const QStringList& names) {
     assign(m_connectedDeviceNames, names, &HubListener::connectedDeviceNamesChanged);
 }
 
-void HubListener::setPairedDeviceNames(const QStringList& names) {
-    assign(m_pairedDeviceNames, names, &HubListener::pairedDeviceNamesChanged);
-}
-
 void HubListener::setRunning(bool running) {
     assign(m_isRunning, running, &HubListener::isRunningChanged);
+}
+
+std::weak_ptr<Client> HubListener::handleOf(const Client& client) const {
+    return clientFor(client.connection);
+}
+
+std::set<QString> HubListener::authorizedDeviceIDs() const {
+    std::set<QString> ids;
+    for (const auto& [socket, client] : m_clients) {
+        if (client->authorized && client->deviceID) {
+            ids.insert(*client->deviceID);
+        }
+    }
+    return ids;
+}
+
+void HubListener::endAll() {
+    const auto clients = m_clients;
+    for (const auto& [socket, client] : clients) {
+        cancel(client);
+    }
+    m_clients.clear();
+}
+
+// What the handlers keep, published as the listener's own.
+
+QString HubListener::pairingCode() const {
+    return m_handshake->pairingCode();
+}
+
+QStringList HubListener::pairedDeviceNames() const {
+    return m_handshake->pairedDeviceNames();
+}
+
+void HubListener::regeneratePairingCode() {
+    m_handshake->regeneratePairingCode();
+}
+
+ForgetOutcome HubListener::forgetAllPairings() {
+    return m_handshake->forgetAllPairings();
+}
+
+bool HubListener::hasPendingPairing() const {
+    return m_handshake->hasPendingPairing();
+}
+
+QString HubListener::pendingPairingName() const {
+    return m_handshake->pendingPairingName();
+}
+
+void HubListener::answerPendingPairing(bool allow) {
+    m_handshake->answerPendingPairing(allow);
+}
+
+ScriptScheduler* HubListener::scheduler() const {
+    return m_scripts->scheduler();
+}
+
+const std::optional<ProfileDocument>& HubListener::latestProfileDoc() const {
+    return m_settingsSync->latestProfileDoc();
+}
+
+const std::optional<AppearanceSettings>& HubListener::latestAppearance() const {
+    return m_settingsSync->latestAppearance();
+}
+
+void HubListener::requestSettings() {
+    m_settingsSync->requestSettings();
+}
+
+void HubListener::pushProfiles(const ProfileDocument& document) {
+    m_settingsSync->pushProfiles(document);
+}
+
+void HubListener::pushAppearance(const AppearanceSettings& appearance) {
+    m_settingsSync->pushAppearance(appearance);
 }
 
 }  // namespace kova

@@ -1,75 +1,40 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
-#include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QMap>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include "actions/ExecutionResult.h"
 #include "hub/Client.h"
 #include "hub/ConnectionLimits.h"
 #include "hub/DeckSync.h"
-#include "model/ProfileDocument.h"
-#include "protocol/AppearanceSettings.h"
-#include "protocol/HubMessage.h"
-#include "scripts/ScriptRunner.h"
+#include "hub/ForgetOutcome.h"
+#include "hub/HubConnections.h"
+#include "hub/HubServices.h"
 
-class QSettings;
 class QTcpServer;
 class QTcpSocket;
-class QTimer;
 
 namespace kova {
 
-class AccessibilityTrust;
-class FrontApplicationSource;
-struct FileTransfer;
-class ActionExecutor;
-class PairedDevices;
+class ActionHandler;
+class CatalogRequestHandler;
+class FileTransferHandler;
+class HandshakeHandler;
+class ScriptRequestHandler;
 class ScriptScheduler;
-class ServiceAdvertiser;
-
-// What the listener is built from; the application passes the real services, tests their own.
-struct HubServices {
-    PairedDevices* pairedDevices = nullptr;       // required
-    ServiceAdvertiser* advertiser = nullptr;      // none: the service is not advertised
-    ActionExecutor* executor = nullptr;           // none: desktop actions are not carried out
-    AccessibilityTrust* trust = nullptr;          // none: never trusted
-    QString serviceName = QStringLiteral("Mac");  // the computer's name
-    QHostAddress address = QHostAddress::Any;     // where to listen
-    quint16 port = 0;                             // 0: a free port chosen by the system
-    // How long a new phone's pairing waits for the user's answer before it is refused.
-    std::chrono::milliseconds consentTimeout = std::chrono::seconds(60);
-    // How long a new connection may go without "hello", and then without authenticating,
-    // before it is closed (ConnectionLimits); shorter in tests.
-    std::chrono::milliseconds helloTimeout = ConnectionLimits::helloTimeout;
-    std::chrono::milliseconds authenticationTimeout = ConnectionLimits::authenticationTimeout;
-    // For this long after init() a correct code pairs without asking (for a machine with
-    // nobody at it); zero: always ask.
-    std::chrono::milliseconds pairingWindow{0};
-    // The companion's settings, where the scheduled scripts and their history are kept; none:
-    // nothing is scheduled.
-    QSettings* settings = nullptr;
-    // Time limit and grace period of every script run.
-    ScriptRunner::Limits scriptLimits;
-    // Tells which application is frontmost; none: the phones are never told.
-    FrontApplicationSource* frontApplications = nullptr;
-};
+class SettingsSyncHandler;
 
 // The companion's one network object: listens for phones, keeps one Client per connection,
 // cuts the byte stream into frames, hands each message to the dispatch table and sends the
 // replies, each sealed with its connection's key. Lives on the main thread; every observable
 // property notifies on change.
-class HubListener : public DeckSync {
+class HubListener : public DeckSync, private HandshakeConnections {
     Q_OBJECT
     Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY pairingCodeChanged)
     Q_PROPERTY(QStringList connectedDeviceNames READ connectedDeviceNames NOTIFY
@@ -112,9 +77,9 @@ class HubListener : public DeckSync {
     // Starts listening when there is no listener yet; a failure is not retried.
     void start();
 
-    QString pairingCode() const { return m_pairingCode; }
+    QString pairingCode() const;
     QStringList connectedDeviceNames() const { return m_connectedDeviceNames; }
-    QStringList pairedDeviceNames() const { return m_pairedDeviceNames; }
+    QStringList pairedDeviceNames() const;
     bool isRunning() const { return m_isRunning; }
     bool accessibilityTrusted() const { return m_accessibilityTrusted; }
     void setAccessibilityTrusted(bool trusted);
@@ -127,40 +92,24 @@ class HubListener : public DeckSync {
 
     // A fresh code; phones in the middle of pairing must use the new one.
     void regeneratePairingCode();
-    // What forgetting all pairings came to. When the token table could not be wiped (the
-    // store refused, or reading it back did not show an empty table) the names stay, and
-    // `problem` says why in one line for the user; the connections still end, and the phones
-    // that were to be forgotten are refused until the companion quits, whatever the store
-    // still holds.
-    struct ForgetOutcome {
-        bool forgotten = false;
-        QString problem;
-    };
     // Forgets every paired phone and ends every connection. Their old tokens never
     // authenticate again.
     ForgetOutcome forgetAllPairings();
 
     // A phone that typed the right code waits for the user's consent; one at a time.
-    bool hasPendingPairing() const { return m_pendingPairing.has_value(); }
+    bool hasPendingPairing() const;
     // The waiting phone's name as it gave it ("iPhone" when it gave none); empty when none.
     QString pendingPairingName() const;
     // The user's answer to the waiting pairing; nothing happens when none waits.
     void answerPendingPairing(bool allow);
 
-    // One line in the event log (see EventLog).
-    static void appendLog(const QString& text);
-
     // The scheduler of script buttons, made by init(); none before, or without settings.
-    ScriptScheduler* scheduler() const { return m_scheduler.get(); }
+    ScriptScheduler* scheduler() const;
 
     // The phone's deck configuration as last received from a phone or pushed by the editor;
     // nothing until then, and never stored.
-    const std::optional<ProfileDocument>& latestProfileDoc() const override {
-        return m_latestProfileDoc;
-    }
-    const std::optional<AppearanceSettings>& latestAppearance() const override {
-        return m_latestAppearance;
-    }
+    const std::optional<ProfileDocument>& latestProfileDoc() const override;
+    const std::optional<AppearanceSettings>& latestAppearance() const override;
     // Asks every authorized phone for its settings; the answers arrive as they come.
     void requestSettings() override;
     // Adopts an edited document, brings the schedules in line with it, and sends it to every
@@ -182,6 +131,17 @@ class HubListener : public DeckSync {
   private:
     using ClientPtr = std::shared_ptr<Client>;
 
+    // HubConnections and HandshakeConnections.
+    void send(const HubMessage& message, Client& client) override;
+    bool sendFrame(const HubMessage& message, Client& client) override;
+    void broadcast(const HubMessage& message) override;
+    std::weak_ptr<Client> handleOf(const Client& client) const override;
+    void authorize(Client& client) override;
+    void publishConnections() override;
+    void startDeadline(Client& client, std::chrono::milliseconds duration) override;
+    std::set<QString> authorizedDeviceIDs() const override;
+    void endAll() override;
+
     // Connections.
     void accept();
     void acceptFailed();
@@ -194,109 +154,47 @@ class HubListener : public DeckSync {
     void endOfStream(QTcpSocket* socket);
     void cancel(const ClientPtr& client);
     ClientPtr clientFor(QTcpSocket* socket) const;
-    void send(const HubMessage& message, Client& client);
-    // The same, telling whether the message could be encoded (and so was sent).
-    bool sendFrame(const HubMessage& message, Client& client);
-    void broadcast(const HubMessage& message);
-    void updateConnectedNames();
 
     // Limits on strangers (HubConnectionLimits.cpp).
     bool makeRoomFor(const QHostAddress& address);
     ClientPtr strangerToClose(const QHostAddress& address) const;
     int unauthenticatedConnections(const QHostAddress* from) const;
-    bool awaitsConsent(const ClientPtr& client) const;
-    void startDeadline(const ClientPtr& client, std::chrono::milliseconds duration);
-    void authorize(Client& client);
 
-    // Dispatch (HubDispatch.cpp).
+    // Dispatch (HubDispatch.cpp): each route row names a handler and its method.
+    struct Route;
+    static const Route* routeFor(HubMessageKind kind);
+    template <auto handler, auto method>
+    static void callHandler(HubListener& listener, const HubMessage& message, Client& client);
     void handle(const HubMessage& message, Client& client);
     void handlePing(const HubMessage& message, Client& client);
 
-    // Desktop actions (HubActions.cpp).
-    void handleExecute(const HubMessage& message, Client& client);
-    void handleTypeText(const HubMessage& message, Client& client);
-    // Answers the requester with a "result" and logs `event` with the outcome, on the main
-    // thread as a new task, when the action is done.
-    std::function<void(const ExecutionResult&)> answerAndLog(Client& client, const QString& event);
     void refreshAccessibilityTrust();
-
-    // Settings sync and front-application reports (HubSettingsSync.cpp).
-    void handleSettingsDoc(const HubMessage& message, Client& client);
-    void adoptProfiles(const ProfileDocument& document);
-    void adoptAppearance(const AppearanceSettings& appearance);
-    void watchFrontApplication();
-    void reportFrontApplication(const QString& bundleId);
-
-    // Scripts (HubScripts.cpp).
-    void startScheduler();
-    void reportScheduledResults();
-    void runScript(const DeckButton& button, Client& client);
-    void handleSetSchedule(const HubMessage& message, Client& client);
-
-    // Catalog requests (HubCatalogRequests.cpp). Icons are drawn this many pixels square.
-    static constexpr double iconSize = 128;
-    void handleRequestApps(const HubMessage& message, Client& client);
-    void handleRequestIcon(const HubMessage& message, Client& client);
-    void handleRequestFileList(const HubMessage& message, Client& client);
-
-    // File transfer (HubFileTransfer.cpp).
-    void handleRequestFile(const HubMessage& message, Client& client);
-    void startFileTransfer(const QString& path, Client& client);
-    void readNextChunk(const std::shared_ptr<FileTransfer>& transfer);
-    void sendChunk(const std::shared_ptr<FileTransfer>& transfer, const QByteArray& chunk);
-
-    // Handshake and pairing (HubHandshake.cpp).
-    void handleHello(const HubMessage& message, Client& client);
-    void handleAuth(const HubMessage& message, Client& client);
-    void handlePairSubmit(const HubMessage& message, Client& client);
-    std::optional<QByteArray> storedToken(const std::optional<QString>& deviceID) const;
-    void completePairing(const QString& deviceID, const std::optional<QString>& deviceName,
-                         Client& client);
-    QString wipeTokens();
-    std::set<QString> knownDeviceIDs() const;
-    void dropForgotten(QMap<QString, QString>& table) const;
-
-    // Consent (HubPairingConsent.cpp).
-    struct PendingPairing {
-        QString deviceID;
-        std::optional<QString> deviceName;
-        std::weak_ptr<Client> client;
-    };
-    bool insidePairingWindow() const;
-    void askForConsent(const HubMessage& message, Client& client);
-    void refreshPairedNames();
-
+    void forwardHandlerSignals();
     template <typename T>
     void assign(T& property, const T& value, void (HubListener::*changed)());
-    void setPairingCode(const QString& code);
     void setConnectedDeviceNames(const QStringList& names);
-    void setPairedDeviceNames(const QStringList& names);
     void setRunning(bool running);
 
-    struct Route;
-    static const Route* routeFor(HubMessageKind kind);
-
     HubServices m_services;
-    std::unique_ptr<ScriptScheduler> m_scheduler;
-    QString m_pairingCode;
+    // Today's implementations, for the services the application did not hand in.
+    std::unique_ptr<EventSink> m_ownEvents;
+    std::unique_ptr<ScriptLauncher> m_ownScriptLauncher;
+    // The handlers; the route table points at them.
+    std::unique_ptr<HandshakeHandler> m_handshake;
+    std::unique_ptr<ScriptRequestHandler> m_scripts;
+    std::unique_ptr<SettingsSyncHandler> m_settingsSync;
+    std::unique_ptr<ActionHandler> m_actions;
+    std::unique_ptr<CatalogRequestHandler> m_catalogs;
+    std::unique_ptr<FileTransferHandler> m_fileTransfers;
+
     QStringList m_connectedDeviceNames;
-    QStringList m_pairedDeviceNames;
     bool m_isRunning = false;
     bool m_accessibilityTrusted = false;
     bool m_hasAuthorizedClient = false;
     QString m_listenError;
-    std::optional<ProfileDocument> m_latestProfileDoc;
-    std::optional<AppearanceSettings> m_latestAppearance;
-    std::optional<QString> m_lastFrontAppBundleId;
-    std::optional<PendingPairing> m_pendingPairing;
-    QTimer* m_consentTimer = nullptr;
-    QDeadlineTimer m_pairingWindowEnd;
     QPointer<QTcpServer> m_listener;
     std::map<QTcpSocket*, ClientPtr> m_clients;
     quint64 m_arrivals = 0;
-    // Phones forgotten during this run: refused whatever the token store still says, until
-    // they pair again.
-    std::set<QString> m_forgottenDeviceIDs;
 };
 
 // Observers hear of a property only when its value really changes.

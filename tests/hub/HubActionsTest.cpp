@@ -2,6 +2,7 @@
 #include <QThreadPool>
 
 #include "HubHomeFixture.h"
+#include "hub/EventLog.h"
 
 namespace kova {
 namespace {
@@ -37,13 +38,20 @@ class HubActions : public HubFixture {
         return message;
     }
 
-    // The log lines without their time stamps.
-    QStringList loggedEvents() const {
-        QStringList events;
-        for (const QString& line : logLines()) {
-            events << line.section(u' ', 1);
+    QStringList loggedEvents() const { return logLines(); }
+};
+
+// The same listener with the event log of the application: the file, each line stamped.
+class HubActionsToTheLogFile : public HubActions {
+  protected:
+    void configure(HubServices& services) override { services.events = nullptr; }
+
+    QStringList fileLines() const {
+        QFile log(EventLog::path());
+        if (!log.open(QIODevice::ReadOnly)) {
+            return {};
         }
-        return events;
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 };
 
@@ -81,9 +89,18 @@ TEST_F(HubActions, KeystrokeIsPostedAnsweredAndLogged) {
     EXPECT_EQ(keyboard.events, (QStringList{QStringLiteral("key 8 0x100000 down"),
                                             QStringLiteral("key 8 0x100000 up")}));
     EXPECT_EQ(loggedEvents(), QStringList{QStringLiteral("execute keystroke cmd+c → ok")});
-    const QRegularExpression stamp(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ execute "));
-    EXPECT_TRUE(stamp.match(logLines().value(0)).hasMatch()) << logLines().value(0).toStdString();
+}
+
+TEST_F(HubActionsToTheLogFile, AnActionIsOneStampedLineInTheFile) {
+    PhoneConnection& phone = authorizedPhone();
+    DeckButton copy = button(HubActionType::keystroke);
+    copy.keys = QStringLiteral("cmd+c");
+    phone.send(execute(copy));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::result).ok, true);
+    const QRegularExpression stamp(QStringLiteral(
+        "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ execute keystroke cmd\\+c → ok$"));
+    ASSERT_EQ(fileLines().size(), 1);
+    EXPECT_TRUE(stamp.match(fileLines().value(0)).hasMatch()) << fileLines().value(0).toStdString();
 }
 
 TEST_F(HubActions, ExecuteWithoutActionIsAFailedResult) {

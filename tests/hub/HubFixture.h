@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "RecordingEventSink.h"
 #include "actions/ActionExecutor.h"
 #include "client/PhoneConnection.h"
-#include "hub/EventLog.h"
 #include "hub/HubListener.h"
 #include "hub/PairedDevices.h"
 #include "protocol/HubAuth.h"
@@ -30,7 +30,8 @@ class HubFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(directory.isValid());
-        // The event log goes to the scratch folder.
+        // Events are recorded; a test that wants the real log file clears `services.events`
+        // in configure(), and the file goes to the scratch folder.
         qputenv("XDG_STATE_HOME", directory.filePath(QStringLiteral("state")).toUtf8());
         settings = std::make_unique<QSettings>(directory.filePath(QStringLiteral("settings.ini")),
                                                QSettings::IniFormat);
@@ -42,6 +43,7 @@ class HubFixture : public ::testing::Test {
         services.address = QHostAddress::LocalHost;
         services.executor = &executor;
         services.trust = &trust;
+        services.events = &events;
         configure(services);
         listener = std::make_unique<HubListener>(services);
         // The user at the desktop answers every pairing request as `user` says.
@@ -142,13 +144,7 @@ class HubFixture : public ::testing::Test {
         return phone;
     }
 
-    QStringList logLines() const {
-        QFile log(EventLog::path());
-        if (!log.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList logLines() const { return events.lines; }
 
     QTemporaryDir directory;
     FakeKeyboardPoster keyboard;
@@ -157,6 +153,7 @@ class HubFixture : public ::testing::Test {
     FakeShortcutRunner shortcuts;
     ActionExecutor executor{{&keyboard, &trust, &workspace, &shortcuts}};
     MemoryCredentialStore tokens;
+    RecordingEventSink events;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<PairedDevices> paired;
     std::unique_ptr<HubListener> listener;

@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include "HubHomeFixture.h"
+#include "scripts/ScriptLauncher.h"
 #include "scripts/ScriptScheduler.h"
 
 namespace kova {
@@ -44,6 +45,46 @@ class HubScripts : public HubHomeFixture {
 
     static constexpr auto upperCaseId = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
 };
+
+// Starts nothing: remembers what it was asked, and answers each run as it is told.
+class ScriptedLauncher final : public ScriptLauncher {
+  public:
+    void run(const std::optional<QString>& scriptPath, ScriptRunner::Completion completion,
+             const ScriptRunner::Limits& limits) override {
+        paths.append(scriptPath.value_or(QStringLiteral("(none)")));
+        timeLimits.append(limits.timeLimit);
+        completion(answer);
+    }
+    QStringList paths;
+    QList<std::chrono::milliseconds> timeLimits;
+    ScriptResult answer;
+};
+
+// The listener with a launcher of the test's own in place of the script processes.
+class HubScriptsLaunchedByHand : public HubScripts {
+  protected:
+    void configure(HubServices& services) override {
+        services.scriptLauncher = &launcher;
+        services.scriptLimits.timeLimit = 7s;
+    }
+    ScriptedLauncher launcher;
+};
+
+TEST_F(HubScriptsLaunchedByHand, TheLauncherRunsTheButtonsScriptAndItsResultIsTheAnswer) {
+    launcher.answer.ok = false;
+    launcher.answer.message = QStringLiteral("終了コード 3");
+    launcher.answer.exitCode = 3;
+    PhoneConnection& phone = authorizedPhone(QStringLiteral("A"));
+    phone.send(withAction(HubMessageKind::execute, scriptButton(QStringLiteral("hello.sh"))));
+    const HubMessage reply = expectMessage(phone, HubMessageKind::scriptResult);
+    EXPECT_EQ(launcher.paths, QStringList{home + QStringLiteral("/hello.sh")});
+    EXPECT_EQ(launcher.timeLimits, QList<std::chrono::milliseconds>{7s});
+    EXPECT_EQ(reply.ok, false);
+    EXPECT_EQ(reply.message, QStringLiteral("Backup: 終了コード 3"));
+    EXPECT_EQ(reply.exitCode, 3);
+    EXPECT_EQ(logLines(),
+              QStringList{QStringLiteral("execute runScript hello.sh → NG: 終了コード 3")});
+}
 
 TEST_F(HubScripts, RunningAScriptRepliesWithItsResultUnderTheButtonsId) {
     PhoneConnection& phone = authorizedPhone(QStringLiteral("A"));

@@ -1,62 +1,56 @@
-// "requestFile": a file inside the home folder goes to the phone in chunks of 524,288 bytes,
-// one chunk in flight at a time. Reading runs on the thread pool; each chunk is sealed and
-// sent on the main thread, and the next read starts only when the previous chunk has left for
-// the network, so a transfer holds about one chunk in memory.
-#include <QCoreApplication>
+#include "hub/FileTransferHandler.h"
+
 #include <QFile>
 #include <QPointer>
 #include <QTcpSocket>
 
 #include "catalog/FileCatalog.h"
 #include "hub/FileTransfer.h"
-#include "hub/HubListener.h"
+#include "hub/HubConnections.h"
+#include "model/UserText.h"
 #include "platform/WorkerPool.h"
 
 namespace kova {
 
-namespace {
+FileTransferHandler::FileTransferHandler(HubConnections& connections, QObject* parent)
+    : QObject(parent), m_connections(connections) {}
 
-QString localized(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
-
-}  // namespace
-
-void HubListener::handleRequestFile(const HubMessage& message, Client& client) {
+void FileTransferHandler::handleRequestFile(const HubMessage& message, Client& client) {
     if (message.path) {
         startFileTransfer(*message.path, client);
     }
 }
 
-void HubListener::startFileTransfer(const QString& path, Client& client) {
+void FileTransferHandler::startFileTransfer(const QString& path, Client& client) {
     const auto resolved = FileCatalog::resolveInsideHome(path);
     if (!resolved) {
-        send(HubMessage::error(localized("このファイルは転送できません")), client);
+        m_connections.send(HubMessage::error(userText("このファイルは転送できません")), client);
         return;
     }
     const auto opened = FileTransfer::open(QFile::encodeName(*resolved));
     switch (opened.refusal) {
         case FileTransfer::Opened::Refusal::none:
             readNextChunk(std::make_shared<FileTransfer>(opened.descriptor, *resolved, opened.size,
-                                                         clientFor(client.connection)));
+                                                         m_connections.handleOf(client)));
             return;
         case FileTransfer::Opened::Refusal::unreadable:
-            send(HubMessage::error(localized("ファイルを読めません")), client);
+            m_connections.send(HubMessage::error(userText("ファイルを読めません")), client);
             return;
         case FileTransfer::Opened::Refusal::notRegular:
-            send(HubMessage::error(localized("このファイルは転送できません")), client);
+            m_connections.send(HubMessage::error(userText("このファイルは転送できません")), client);
             return;
         case FileTransfer::Opened::Refusal::tooLarge:
-            send(HubMessage::error(localized("200 MB を超えるファイルは転送できません")), client);
+            m_connections.send(
+                HubMessage::error(userText("200 MB を超えるファイルは転送できません")), client);
             return;
     }
 }
 
-void HubListener::readNextChunk(const std::shared_ptr<FileTransfer>& transfer) {
+void FileTransferHandler::readNextChunk(const std::shared_ptr<FileTransfer>& transfer) {
     // The transfer travels to the pool thread and back, so the file is only ever released on
     // the main thread.
     WorkerPool::run([transfer] { return std::pair(transfer, transfer->readChunk()); },
-                    [self = QPointer<HubListener>(this)](
+                    [self = QPointer<FileTransferHandler>(this)](
                         std::pair<std::shared_ptr<FileTransfer>, QByteArray> read) {
                         if (self) {
                             self->sendChunk(read.first, read.second);
@@ -64,8 +58,8 @@ void HubListener::readNextChunk(const std::shared_ptr<FileTransfer>& transfer) {
                     });
 }
 
-void HubListener::sendChunk(const std::shared_ptr<FileTransfer>& transfer,
-                            const QByteArray& chunk) {
+void FileTransferHandler::sendChunk(const std::shared_ptr<FileTransfer>& transfer,
+                                    const QByteArray& chunk) {
     const auto client = transfer->client.lock();
     QTcpSocket* socket = client ? client->connection.data() : nullptr;
     if (!client || client->cancelled || socket == nullptr) {
@@ -81,7 +75,7 @@ void HubListener::sendChunk(const std::shared_ptr<FileTransfer>& transfer,
     transfer->offset += chunk.size();
 
     const qint64 queuedBefore = socket->bytesToWrite();
-    if (!sendFrame(message, *client)) {
+    if (!m_connections.sendFrame(message, *client)) {
         return;  // cannot be sealed: the transfer ends without a word
     }
     if (isLast) {

@@ -1,11 +1,13 @@
-// Button presses and typed text from an authorized phone: carried out by the action executor,
-// answered with a "result", and written to the event log.
+#include "hub/ActionHandler.h"
+
 #include <QCoreApplication>
+#include <QPointer>
 
 #include "actions/ActionExecutor.h"
-#include "hub/EventLog.h"
-#include "hub/HubListener.h"
-#include "platform/AccessibilityTrust.h"
+#include "hub/EventSink.h"
+#include "hub/HubConnections.h"
+#include "hub/ScriptRequestHandler.h"
+#include "model/UserText.h"
 
 namespace kova {
 
@@ -28,48 +30,43 @@ QString targetOf(const DeckButton& button) {
 
 }  // namespace
 
-void HubListener::appendLog(const QString& text) {
-    EventLog::append(text);
+ActionHandler::ActionHandler(Settings settings, HubConnections& connections, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_connections(connections) {
+    Q_ASSERT(m_settings.scripts != nullptr && m_settings.events != nullptr);
 }
 
-void HubListener::refreshAccessibilityTrust() {
-    setAccessibilityTrusted(m_services.trust != nullptr && m_services.trust->isTrusted());
-}
-
-void HubListener::handleExecute(const HubMessage& message, Client& client) {
+void ActionHandler::handleExecute(const HubMessage& message, Client& client) {
     if (!message.action) {
-        send(HubMessage::result(false,
-                                QCoreApplication::translate("kova", "アクションがありません")),
-             client);
+        m_connections.send(HubMessage::result(false, userText("アクションがありません")), client);
         return;
     }
     const DeckButton button = *message.action;
     if (button.type == HubActionType::runScript) {
-        runScript(button, client);
+        m_settings.scripts->runScript(button, client);
         return;
     }
-    if (m_services.executor == nullptr) {
+    if (m_settings.executor == nullptr) {
         return;
     }
-    m_services.executor->execute(
+    m_settings.executor->execute(
         button, answerAndLog(client, QStringLiteral("execute ") + rawValue(button.type) + u' ' +
                                          targetOf(button)));
 }
 
-void HubListener::handleTypeText(const HubMessage& message, Client& client) {
-    if (m_services.executor == nullptr) {
+void ActionHandler::handleTypeText(const HubMessage& message, Client& client) {
+    if (m_settings.executor == nullptr) {
         return;
     }
     const qsizetype count = message.text ? ActionExecutor::characterCount(*message.text) : 0;
-    m_services.executor->typeText(
+    m_settings.executor->typeText(
         message.text, answerAndLog(client, QStringLiteral("typeText ") + QString::number(count) +
                                                QString::fromUtf8(" 字")));
 }
 
-std::function<void(const ExecutionResult&)> HubListener::answerAndLog(Client& client,
-                                                                      const QString& event) {
-    const QPointer<HubListener> self(this);
-    const std::weak_ptr<Client> requester = clientFor(client.connection);
+std::function<void(const ExecutionResult&)> ActionHandler::answerAndLog(Client& client,
+                                                                        const QString& event) {
+    const QPointer<ActionHandler> self(this);
+    const std::weak_ptr<Client> requester = m_connections.handleOf(client);
     return [self, requester, event](const ExecutionResult& result) {
         // Always a new main-thread task, whether the executor answered at once or later.
         QMetaObject::invokeMethod(
@@ -78,11 +75,14 @@ std::function<void(const ExecutionResult&)> HubListener::answerAndLog(Client& cl
                 if (!self) {
                     return;
                 }
-                self->refreshAccessibilityTrust();
-                if (const auto client = requester.lock()) {
-                    self->send(HubMessage::result(result.ok, result.message), *client);
+                if (self->m_settings.afterEachAction) {
+                    self->m_settings.afterEachAction();
                 }
-                appendLog(event + QStringLiteral(" → ") + outcome(result));
+                if (const auto client = requester.lock()) {
+                    self->m_connections.send(HubMessage::result(result.ok, result.message),
+                                             *client);
+                }
+                self->m_settings.events->append(event + QStringLiteral(" → ") + outcome(result));
             },
             Qt::QueuedConnection);
     };

@@ -1,0 +1,271 @@
+// Every reply is sealed with the connection's key as it is when the reply is sent.
+//
+// A new phone pairs only with the desktop user's consent. The code alone is not enough: the
+// reply to a stranger's "hello" is sealed with a key made from the six-digit code, so anyone
+// on the network can take that one frame and try all million codes offline in seconds. The
+// user sees who asks and answers; a refusal, no answer in time or the phone leaving makes
+// the code worthless by drawing a new one.
+#include "hub/HandshakeHandler.h"
+
+#include <QTimer>
+
+#include "hub/CodePointOrder.h"
+#include "hub/HubConnections.h"
+#include "hub/PairedDevices.h"
+#include "hub/PairingCode.h"
+#include "model/UserText.h"
+#include "protocol/Base64.h"
+#include "protocol/HubAuth.h"
+#include "protocol/HubCrypto.h"
+
+namespace kova {
+
+namespace {
+
+const char* const codeMismatch = "ペアリングコードが一致しません";
+// The token could not be kept: pairing now would hand out a token that fails next time.
+const char* const tokenNotStored = "ペアリング情報を保存できませんでした";
+// %1: what the credential store said, in one line.
+const char* const forgetFailed = "ペアリング情報を消去できませんでした: %1";
+const char* const pairingRefused = "ペアリングが拒否されました";
+
+QString nameOrDefault(const std::optional<QString>& deviceName) {
+    return deviceName.value_or(QStringLiteral("iPhone"));
+}
+
+}  // namespace
+
+HandshakeHandler::HandshakeHandler(Settings settings, HandshakeConnections& connections,
+                                   QObject* parent)
+    : QObject(parent), m_settings(settings), m_connections(connections) {
+    Q_ASSERT(m_settings.pairedDevices != nullptr);
+}
+
+HandshakeHandler::~HandshakeHandler() = default;
+
+void HandshakeHandler::start() {
+    m_pairingWindowEnd = QDeadlineTimer(m_settings.pairingWindow);
+    setPairingCode(makePairingCode());
+}
+
+std::optional<QByteArray> HandshakeHandler::storedToken(
+    const std::optional<QString>& deviceID) const {
+    // A forgotten phone stays forgotten even when the store could not let go of its token.
+    if (!deviceID || m_forgottenDeviceIDs.contains(*deviceID)) {
+        return std::nullopt;
+    }
+    const auto tokens = m_settings.pairedDevices->readTokens();
+    if (!tokens || !tokens->contains(*deviceID)) {
+        return std::nullopt;
+    }
+    return Base64::decode(tokens->value(*deviceID).toStdString());
+}
+
+void HandshakeHandler::handleHello(const HubMessage& message, Client& client) {
+    client.deviceID = message.deviceID;
+    client.deviceName = message.deviceName;
+    // The clock runs from the first "hello": saying it again does not buy a stranger more time.
+    if (!client.helloReceived && !client.authorized) {
+        m_connections.startDeadline(client, m_settings.authenticationTimeout);
+    }
+    client.helloReceived = true;
+    if (const auto token = storedToken(client.deviceID)) {
+        client.sessionKey = HubCrypto::deriveSessionKey(*token);
+        client.pendingNonce = HubAuth::makeNonce();
+        m_connections.send(HubMessage::challenge(*client.pendingNonce), client);
+        return;
+    }
+    // Only a phone that knows the code on the screen can open this reply.
+    client.sessionKey = HubCrypto::derivePairingKey(m_pairingCode);
+    m_connections.send(HubMessage::make(HubMessageKind::pairRequired), client);
+}
+
+void HandshakeHandler::handleAuth(const HubMessage& message, Client& client) {
+    const auto token =
+        client.pendingNonce && message.hmac ? storedToken(client.deviceID) : std::nullopt;
+    if (!token || !HubAuth::verify(*message.hmac, *token, *client.pendingNonce)) {
+        // The key stays as it is and the nonce stays pending.
+        m_connections.send(HubMessage::make(HubMessageKind::pairRequired), client);
+        return;
+    }
+    m_connections.authorize(client);
+    client.pendingNonce.reset();
+    m_connections.send(HubMessage::make(HubMessageKind::authOK), client);
+    m_connections.publishConnections();
+}
+
+void HandshakeHandler::handlePairSubmit(const HubMessage& message, Client& client) {
+    // Before a "hello" the connection has no key, and the new token would cross the network
+    // in the clear; a phone always says "hello" first.
+    if (!client.helloReceived || message.code != m_pairingCode || !message.deviceID) {
+        m_connections.send(HubMessage::error(userText(codeMismatch)), client);
+        return;
+    }
+    if (insidePairingWindow()) {
+        completePairing(*message.deviceID, message.deviceName, client);
+        return;
+    }
+    askForConsent(message, client);
+}
+
+void HandshakeHandler::completePairing(const QString& deviceID,
+                                       const std::optional<QString>& deviceName, Client& client) {
+    const QByteArray token = HubAuth::makeToken();
+    // A table that could not be read is never written back: that would drop every other phone.
+    auto tokens = m_settings.pairedDevices->readTokens();
+    if (!tokens) {
+        m_connections.send(HubMessage::error(userText(tokenNotStored)), client);
+        return;
+    }
+    // Tokens a failed "forget all" left behind go with the next table that can be written.
+    dropForgotten(*tokens);
+    tokens->insert(deviceID, QString::fromLatin1(token.toBase64()));
+    if (!m_settings.pairedDevices->writeTokens(*tokens)) {
+        m_connections.send(HubMessage::error(userText(tokenNotStored)), client);
+        return;
+    }
+    m_forgottenDeviceIDs.erase(deviceID);
+    auto names = m_settings.pairedDevices->readNames();
+    dropForgotten(names);
+    names.insert(deviceID, nameOrDefault(deviceName));
+    (void)m_settings.pairedDevices->writeNames(names);
+    refreshPairedNames();
+
+    client.deviceID = deviceID;
+    client.deviceName = deviceName;
+    m_connections.authorize(client);
+    setPairingCode(makePairingCode());
+    // Still sealed with the pairing key of the code the phone typed.
+    m_connections.send(HubMessage::paired(token), client);
+    m_connections.publishConnections();
+}
+
+void HandshakeHandler::refreshPairedNames() {
+    const QStringList names = sortedByCodePoint(m_settings.pairedDevices->readNames().values());
+    if (names != m_pairedDeviceNames) {
+        m_pairedDeviceNames = names;
+        Q_EMIT pairedDeviceNamesChanged();
+    }
+}
+
+void HandshakeHandler::setPairingCode(const QString& code) {
+    if (code != m_pairingCode) {
+        m_pairingCode = code;
+        Q_EMIT pairingCodeChanged();
+    }
+}
+
+void HandshakeHandler::regeneratePairingCode() {
+    setPairingCode(makePairingCode());
+}
+
+ForgetOutcome HandshakeHandler::forgetAllPairings() {
+    // Refused from now on in any case: a store that says it wiped the table may still hand
+    // out the old tokens.
+    const std::set<QString> forgotten = knownDeviceIDs();
+    m_forgottenDeviceIDs.insert(forgotten.begin(), forgotten.end());
+    const QString problem = wipeTokens();
+    if (problem.isEmpty()) {
+        (void)m_settings.pairedDevices->writeNames({});
+    }
+    refreshPairedNames();
+    m_connections.endAll();
+    regeneratePairingCode();
+    return ForgetOutcome{problem.isEmpty(), problem};
+}
+
+// Empty once the store holds an empty table, read back to be sure; otherwise why not.
+QString HandshakeHandler::wipeTokens() {
+    PairedDevices& devices = *m_settings.pairedDevices;
+    if (!devices.clearTokens()) {
+        return userText(forgetFailed, devices.tokenStoreProblem());
+    }
+    const auto remaining = devices.readTokens();
+    if (!remaining) {
+        const QString said = devices.tokenStoreProblem();
+        return userText(forgetFailed,
+                        devices.tokenStoreDescription() +
+                            QStringLiteral(": the table could not be read back") +
+                            (said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said)));
+    }
+    if (!remaining->isEmpty()) {
+        return userText(forgetFailed,
+                        QStringLiteral("%1 reported the table as written, but it still holds %2")
+                            .arg(devices.tokenStoreDescription())
+                            .arg(remaining->size()));
+    }
+    return {};
+}
+
+// Every phone the tables or the connections know of.
+std::set<QString> HandshakeHandler::knownDeviceIDs() const {
+    std::set<QString> ids = m_connections.authorizedDeviceIDs();
+    if (const auto tokens = m_settings.pairedDevices->readTokens()) {
+        ids.insert(tokens->keyBegin(), tokens->keyEnd());
+    }
+    const auto names = m_settings.pairedDevices->readNames();
+    ids.insert(names.keyBegin(), names.keyEnd());
+    return ids;
+}
+
+void HandshakeHandler::dropForgotten(QMap<QString, QString>& table) const {
+    for (const QString& id : m_forgottenDeviceIDs) {
+        table.remove(id);
+    }
+}
+
+QString HandshakeHandler::pendingPairingName() const {
+    return m_pendingPairing ? nameOrDefault(m_pendingPairing->deviceName) : QString();
+}
+
+bool HandshakeHandler::insidePairingWindow() const {
+    return m_settings.pairingWindow.count() > 0 && !m_pairingWindowEnd.hasExpired();
+}
+
+void HandshakeHandler::askForConsent(const HubMessage& message, Client& client) {
+    if (m_pendingPairing) {
+        m_connections.send(HubMessage::error(userText(pairingRefused)), client);
+        Q_EMIT pairingRefusedWhileAnotherWaits(nameOrDefault(message.deviceName));
+        return;
+    }
+    m_pendingPairing =
+        PendingPairing{*message.deviceID, message.deviceName, m_connections.handleOf(client)};
+    if (m_consentTimer == nullptr) {
+        m_consentTimer = new QTimer(this);
+        m_consentTimer->setSingleShot(true);
+        connect(m_consentTimer, &QTimer::timeout, this, [this] { answerPendingPairing(false); });
+    }
+    m_consentTimer->start(m_settings.consentTimeout);
+    Q_EMIT pendingPairingChanged();
+}
+
+void HandshakeHandler::answerPendingPairing(bool allow) {
+    if (!m_pendingPairing) {
+        return;
+    }
+    const PendingPairing pending = *std::exchange(m_pendingPairing, std::nullopt);
+    m_consentTimer->stop();
+    const auto client = pending.client.lock();
+    if (allow && client && !client->cancelled) {
+        completePairing(pending.deviceID, pending.deviceName, *client);
+    } else {
+        if (client) {
+            m_connections.send(HubMessage::error(userText(pairingRefused)), *client);
+        }
+        regeneratePairingCode();
+    }
+    Q_EMIT pendingPairingChanged();
+}
+
+bool HandshakeHandler::awaitsConsent(const std::shared_ptr<Client>& client) const {
+    return m_pendingPairing && m_pendingPairing->client.lock() == client;
+}
+
+void HandshakeHandler::connectionEnded(const std::shared_ptr<Client>& client) {
+    if (awaitsConsent(client)) {
+        // The waiting phone left: the code it knows must not stay valid.
+        answerPendingPairing(false);
+    }
+}
+
+}  // namespace kova

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+
+#include <QHostAddress>
+#include <QString>
+
+#include "hub/ConnectionLimits.h"
+#include "scripts/ScriptRunner.h"
+
+class QSettings;
+
+namespace kova {
+
+class AccessibilityTrust;
+class ActionExecutor;
+class EventSink;
+class FrontApplicationSource;
+class PairedDevices;
+class ScriptLauncher;
+class ServiceAdvertiser;
+
+// What the listener is built from; the application passes the real services, tests their own.
+struct HubServices {
+    PairedDevices* pairedDevices = nullptr;       // required
+    ServiceAdvertiser* advertiser = nullptr;      // none: the service is not advertised
+    ActionExecutor* executor = nullptr;           // none: desktop actions are not carried out
+    AccessibilityTrust* trust = nullptr;          // none: never trusted
+    QString serviceName = QStringLiteral("Mac");  // the computer's name
+    QHostAddress address = QHostAddress::Any;     // where to listen
+    quint16 port = 0;                             // 0: a free port chosen by the system
+    // How long a new phone's pairing waits for the user's answer before it is refused.
+    std::chrono::milliseconds consentTimeout = std::chrono::seconds(60);
+    // How long a new connection may go without "hello", and then without authenticating,
+    // before it is closed (ConnectionLimits); shorter in tests.
+    std::chrono::milliseconds helloTimeout = ConnectionLimits::helloTimeout;
+    std::chrono::milliseconds authenticationTimeout = ConnectionLimits::authenticationTimeout;
+    // For this long after init() a correct code pairs without asking (for a machine with
+    // nobody at it); zero: always ask.
+    std::chrono::milliseconds pairingWindow{0};
+    // The companion's settings, where the scheduled scripts and their history are kept; none:
+    // nothing is scheduled.
+    QSettings* settings = nullptr;
+    // Time limit and grace period of every script run.
+    ScriptRunner::Limits scriptLimits;
+    // Tells which application is frontmost; none: the phones are never told.
+    FrontApplicationSource* frontApplications = nullptr;
+    // Where events are logged; none: the event log file.
+    EventSink* events = nullptr;
+    // Starts the scripts of script buttons; none: each as a process of its own.
+    ScriptLauncher* scriptLauncher = nullptr;
+};
+
+}  // namespace kova
