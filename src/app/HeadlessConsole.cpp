@@ -1,5 +1,6 @@
 #include "app/HeadlessConsole.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -8,15 +9,14 @@
 #include "hub/HubListener.h"
 #include "hub/PairingCode.h"
 #include "model/ControlCharacters.h"
+#include "model/UserText.h"
 #include "platform/ServiceAdvertiser.h"
 
 namespace kova {
 
 namespace {
 
-QString japanese(const char* text) {
-    return QString::fromUtf8(text);
-}
+using namespace Qt::Literals::StringLiterals;
 
 // A phone's name may hold escape sequences and line breaks; printed, they would drive the
 // terminal or forge lines.
@@ -29,14 +29,14 @@ QString shownList(const QStringList& names) {
 }
 
 QString listOrNone(const QStringList& names) {
-    return names.isEmpty() ? japanese("なし") : shownList(names);
+    return names.isEmpty() ? userText("なし") : shownList(names);
 }
 
 QString pairedCount(const QStringList& names) {
     if (names.isEmpty()) {
-        return japanese("なし");
+        return userText("なし");
     }
-    return QString::number(names.size()) + japanese(" 台（") + shownList(names) + japanese("）");
+    return userText("%1 台（%2）", names.size(), shownList(names));
 }
 
 bool isYes(const QString& answer) {
@@ -44,12 +44,34 @@ bool isYes(const QString& answer) {
     return word == u"y" || word == u"yes";
 }
 
-bool isCommand(const QString& line) {
-    const QString word = line.trimmed();
-    return word == u"code" || word == u"forget" || word == u"quit";
+}  // namespace
+
+std::span<const HeadlessConsole::Command> HeadlessConsole::commands() {
+    static constexpr Command table[] = {
+        {"code"_L1, "new pairing code"_L1, &HeadlessConsole::newPairingCode},
+        {"forget"_L1, "forget all pairings"_L1, &HeadlessConsole::askToForget},
+        {"quit"_L1, {}, &HeadlessConsole::requestQuit},
+    };
+    return table;
 }
 
-}  // namespace
+const HeadlessConsole::Command* HeadlessConsole::commandNamed(QStringView word) {
+    const auto all = commands();
+    const auto found = std::find_if(
+        all.begin(), all.end(), [word](const Command& command) { return command.name == word; });
+    return found == all.end() ? nullptr : &*found;
+}
+
+// "Commands: code (new pairing code), forget (forget all pairings), quit"
+QString HeadlessConsole::commandsLine() {
+    QStringList described;
+    for (const Command& command : commands()) {
+        described.append(command.description.isEmpty()
+                             ? QString(command.name)
+                             : QStringLiteral("%1 (%2)").arg(command.name, command.description));
+    }
+    return QStringLiteral("Commands: ") + described.join(QStringLiteral(", "));
+}
 
 HeadlessConsole::HeadlessConsole(Setup setup, QTextStream& out, QObject* parent)
     : QObject(parent),
@@ -106,7 +128,7 @@ void HeadlessConsole::endOfInput() {
 void HeadlessConsole::handleLine(const QString& line) {
     if (m_questions.isOpen()) {
         m_questions.answer(line);
-        if (isCommand(line)) {
+        if (commandNamed(line.trimmed()) != nullptr) {
             tookCommandAsAnswer(line);
         }
         askWaitingLater();
@@ -116,15 +138,24 @@ void HeadlessConsole::handleLine(const QString& line) {
     if (command.isEmpty()) {
         return;
     }
-    if (command == u"code") {
-        m_setup.listener->regeneratePairingCode();
-    } else if (command == u"forget") {
-        askToForget();
-    } else if (command == u"quit") {
-        Q_EMIT quitRequested();
-    } else {
-        print(QStringLiteral("Unknown command \"%1\"; commands: code, forget, quit").arg(command));
+    if (const Command* known = commandNamed(command)) {
+        (this->*known->run)();
+        return;
     }
+    QStringList names;
+    for (const Command& each : commands()) {
+        names.append(each.name);
+    }
+    print(QStringLiteral("Unknown command \"%1\"; commands: %2")
+              .arg(command, names.join(QStringLiteral(", "))));
+}
+
+void HeadlessConsole::newPairingCode() {
+    m_setup.listener->regeneratePairingCode();
+}
+
+void HeadlessConsole::requestQuit() {
+    Q_EMIT quitRequested();
 }
 
 // A command word typed while a question was open answered it; the user may have meant the
@@ -143,12 +174,12 @@ void HeadlessConsole::askWaitingLater() {
 
 void HeadlessConsole::askToForget() {
     m_questions.ask({ConsoleQuestions::Topic::forget,
-                     japanese("すべてのペアリングを解除しますか？") + QStringLiteral(" [y/N]"),
+                     userText("すべてのペアリングを解除しますか？ [y/N]"),
                      [this](const QString& answer) {
                          if (isYes(answer)) {
                              forget();
                          } else {
-                             print(japanese("キャンセル"));
+                             print(userText("キャンセル"));
                          }
                      }});
 }
@@ -186,7 +217,7 @@ void HeadlessConsole::askAboutPairing() {
     const QString name = shown(listener->pendingPairingName());
     m_questions.ask(
         {ConsoleQuestions::Topic::pairing,
-         japanese("「") + name + japanese("」がペアリングを求めています。許可しますか？ [y/N]"),
+         userText("「%1」がペアリングを求めています。許可しますか？ [y/N]", name),
          [listener](const QString& answer) { listener->answerPendingPairing(isYes(answer)); }});
 }
 
@@ -228,13 +259,12 @@ void HeadlessConsole::scheduleStatus() {
 QString HeadlessConsole::serviceLine() const {
     const HubListener& listener = *m_setup.listener;
     if (listener.isRunning()) {
-        return japanese("待受中") + QStringLiteral(" · TCP port %1").arg(listener.port());
+        return userText("待受中 · TCP port %1", listener.port());
     }
-    QString line = japanese("停止中");
-    if (!listener.listenError().isEmpty()) {
-        line += QStringLiteral(" · cannot listen: ") + listener.listenError();
+    if (listener.listenError().isEmpty()) {
+        return userText("停止中");
     }
-    return line;
+    return userText("停止中 · cannot listen: %1", listener.listenError());
 }
 
 QString HeadlessConsole::advertisingLine() const {
@@ -263,13 +293,12 @@ void HeadlessConsole::printStatus() {
           << advertisingLine() << Qt::endl
           << QStringLiteral("Tokens kept in: ") << m_setup.tokenStore << Qt::endl
           << QStringLiteral("Keys go to: ") << m_setup.keysGoTo << Qt::endl
-          << japanese("ペアリングコード: ") << formattedPairingCode(listener.pairingCode())
+          << userText("ペアリングコード: %1", formattedPairingCode(listener.pairingCode()))
           << Qt::endl
-          << japanese("接続中の iPhone: ") << listOrNone(listener.connectedDeviceNames())
+          << userText("接続中の iPhone: %1", listOrNone(listener.connectedDeviceNames()))
           << Qt::endl
-          << japanese("ペアリング済み: ") << pairedCount(listener.pairedDeviceNames()) << Qt::endl
-          << QStringLiteral("Commands: code (new pairing code), forget (forget all pairings), quit")
-          << Qt::endl;
+          << userText("ペアリング済み: %1", pairedCount(listener.pairedDeviceNames())) << Qt::endl
+          << commandsLine() << Qt::endl;
     // The status must not bury the open question: the next line typed answers it.
     if (m_questions.isOpen()) {
         print(m_questions.openText());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+
+#include <QLatin1StringView>
 #include <QObject>
 #include <QString>
 
@@ -45,6 +48,20 @@ class HeadlessConsole : public QObject {
     void quitRequested();
 
   private:
+    // A word the user types: the start-up line names it with its description (none: the word
+    // says it all), and `run` carries it out.
+    struct Command {
+        QLatin1StringView name;
+        QLatin1StringView description;
+        void (HeadlessConsole::*run)();
+    };
+    // Every command, in the order the start-up line lists them.
+    static std::span<const Command> commands();
+    static const Command* commandNamed(QStringView word);
+    static QString commandsLine();
+
+    void newPairingCode();
+    void requestQuit();
     void readInput();
     void endOfInput();
     void scheduleStatus();

@@ -1,6 +1,7 @@
-// The console's questions, answered as a user at a terminal would: lines on its input; what
-// it prints about phones whose names hold terminal controls; and a forget the token store
-// refuses.
+// The console's questions, answered as a user at a terminal would: lines on its input; the
+// commands it names and what a command word does while a question is open; what it prints
+// about phones whose names hold terminal controls; and a forget the token store refuses.
+#include <string>
 #include <unistd.h>
 
 #include <QSettings>
@@ -198,6 +199,42 @@ TEST_F(HeadlessConsoleTest, ForgetTypedWhileAPhoneWaitsAnswersThePhonesQuestion)
     EXPECT_FALSE(printed.contains(QStringLiteral("すべてのペアリングを解除しますか？")));
     EXPECT_EQ(paired.readNames().size(), 1);
     EXPECT_FALSE(listener->pairedDeviceNames().contains(QStringLiteral("Aya")));
+}
+
+// The status names every command and an unknown word lists them, as the README shows them.
+TEST_F(HeadlessConsoleTest, TheStatusNamesEachCommandAndAnUnknownWordListsThem) {
+    ASSERT_TRUE(waitForPrinted(QStringLiteral(
+        "\nCommands: code (new pairing code), forget (forget all pairings), quit\n")))
+        << printed.toStdString();
+    type("  frobnicate \n");
+    EXPECT_TRUE(waitForPrinted(
+        QStringLiteral("\nUnknown command \"frobnicate\"; commands: code, forget, quit\n")))
+        << printed.toStdString();
+}
+
+// Each command word, typed while the forget question is open, answers it and does not run;
+// typed again at the prompt, quit ends the console.
+TEST_F(HeadlessConsoleTest, ACommandWordThatAnswersAQuestionDoesNotRun) {
+    int quits = 0;
+    QObject::connect(console.get(), &HeadlessConsole::quitRequested, [&quits] { ++quits; });
+    ASSERT_TRUE(paired.writeNames({{QStringLiteral("K"), QStringLiteral("Ken")}}));
+    const QString code = listener->pairingCode();
+    for (const char* word : {"code", "forget", "quit"}) {
+        SCOPED_TRACE(word);
+        type("forget\n");
+        type((std::string(word) + '\n').c_str());
+        EXPECT_TRUE(waitForPrinted(QStringLiteral("\"%1\" was taken as the answer \"no\"; type it "
+                                                  "again to run it.")
+                                       .arg(QLatin1StringView(word))))
+            << printed.toStdString();
+    }
+    runEventLoopFor(50ms);
+    EXPECT_EQ(printed.count(QStringLiteral("キャンセル")), 3);
+    EXPECT_EQ(listener->pairingCode(), code);
+    EXPECT_EQ(paired.readNames().size(), 1);
+    EXPECT_EQ(quits, 0);
+    type("quit\n");
+    EXPECT_TRUE(waitUntil([&] { return quits == 1; }));
 }
 
 // The old tokens would still be in the store: the console must not leave the user believing

@@ -27,7 +27,7 @@ constexpr std::string_view phoneName = "kovahub-phone";
 struct Program {
     const char* name;
     QStringList options;   // every option either program takes, as written on its command line
-    QStringList commands;  // the phone's commands
+    bool hasCommands;      // its --help lists commands, each of which it runs
     QList<int> exitCodes;  // every exit code it uses
 };
 
@@ -36,7 +36,7 @@ const Program companion{
     {QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("--pairing-window"),
      QStringLiteral("--editor"), QStringLiteral("--version"), QStringLiteral("--help"),
      QStringLiteral("-h")},
-    {},
+    false,
     {0, 1, 2}};
 
 const Program phone{
@@ -48,11 +48,7 @@ const Program phone{
      QStringLiteral("--shortcut"), QStringLiteral("--type"),    QStringLiteral("-o"),
      QStringLiteral("--output"),   QStringLiteral("--label"),   QStringLiteral("--at"),
      QStringLiteral("--id"),       QStringLiteral("--write")},
-    {QStringLiteral("discover"), QStringLiteral("pair"), QStringLiteral("ping"),
-     QStringLiteral("press"), QStringLiteral("type"), QStringLiteral("apps"),
-     QStringLiteral("icon"), QStringLiteral("ls"), QStringLiteral("get"), QStringLiteral("run"),
-     QStringLiteral("schedule"), QStringLiteral("unschedule"), QStringLiteral("watch"),
-     QStringLiteral("settings send"), QStringLiteral("settings serve")},
+    true,
     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 130, 143}};
 
 void PrintTo(const Program& program, std::ostream* out) {
@@ -91,6 +87,25 @@ QString sectionOf(const QString& text, const QString& heading) {
     return text.mid(start, end < 0 ? -1 : end - start);
 }
 
+// The commands under "Commands:" in a --help text, as their usage lines start: the lowercase
+// words before the first operand, option or description ("settings send" of "  settings send
+// FILE"), each once.
+QStringList commandsIn(const QString& help) {
+    const qsizetype start = help.indexOf(QStringLiteral("\nCommands:\n"));
+    if (start < 0) {
+        return {};
+    }
+    const qsizetype end = help.indexOf(QStringLiteral("\n\n"), start + 1);
+    static const QRegularExpression usage(QStringLiteral("^  ([a-z]+(?: [a-z]+)*)(?: |$)"),
+                                          QRegularExpression::MultilineOption);
+    QStringList commands;
+    for (const auto& match : usage.globalMatch(help.mid(start, end - start))) {
+        commands.append(match.captured(1));
+    }
+    commands.removeDuplicates();
+    return commands;
+}
+
 // In a scratch home with a runtime folder, as a login session has one (Qt warns on standard
 // error without it).
 CompanionProcess::PhoneRun runProgram(const Program& program, const QStringList& arguments) {
@@ -124,10 +139,20 @@ TEST_P(ProgramHelp, HelpAndManualPageListEveryOptionCommandAndExitCode) {
     const QString manual = manualText(program);
     const QString manualOptions = sectionOf(manual, QStringLiteral("\n.SH OPTIONS")) +
                                   sectionOf(manual, QStringLiteral("\n.SH COMMANDS"));
-    for (const QString& word : program.options + program.commands) {
-        EXPECT_TRUE(mentions(run.out, word)) << "--help leaves out " << word.toStdString();
-        EXPECT_TRUE(mentions(manualOptions, word))
-            << "the manual page leaves out " << word.toStdString();
+    for (const QString& option : program.options) {
+        EXPECT_TRUE(mentions(run.out, option)) << "--help leaves out " << option.toStdString();
+        EXPECT_TRUE(mentions(manualOptions, option))
+            << "the manual page leaves out " << option.toStdString();
+    }
+    const QStringList commands = commandsIn(run.out);
+    EXPECT_EQ(!commands.isEmpty(), program.hasCommands) << run.out.toStdString();
+    for (const QString& command : commands) {
+        EXPECT_TRUE(mentions(manualOptions, command))
+            << "the manual page leaves out " << command.toStdString();
+        const auto help =
+            runProgram(program, command.split(u' ') + QStringList{QStringLiteral("--help")});
+        EXPECT_EQ(help.exitCode, 0) << "--help lists " << command.toStdString()
+                                    << ", which the program refuses: " << help.err.toStdString();
     }
 
     const qsizetype exitCodes = run.out.indexOf(QStringLiteral("\nExit codes:\n"));

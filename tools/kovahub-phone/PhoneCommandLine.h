@@ -20,9 +20,9 @@ struct PhoneCommandLine {
     bool json = false;
     std::chrono::milliseconds timeout{5000};
     bool timeoutGiven = false;  // --timeout was on the command line
-    QString command;
-    QString code;  // pair
-    QString name;  // pair
+    QString command;            // the name of one of PhoneCommand::all()
+    QString code;               // pair
+    QString name;               // pair
     // press: a whole button as JSON, or the fields given one by one
     QString buttonJson;
     QString keys;

@@ -5,6 +5,7 @@
 
 #include "CompanionFinder.h"
 #include "PhoneButton.h"
+#include "PhoneCommand.h"
 #include "client/PhoneClient.h"
 
 namespace kova {
@@ -35,46 +36,12 @@ PhoneCommands::PhoneCommands(const PhoneCommandLine& line, BrowserFactory makeBr
     : m_line(line), m_makeBrowser(std::move(makeBrowser)), m_store(store), m_output(output) {}
 
 ExitCode PhoneCommands::run() {
-    if (m_line.command == u"discover") {
-        return discover();
+    const PhoneCommand* command = PhoneCommand::named(m_line.command);
+    if (command == nullptr) {
+        return m_output.fail(exitUsage,
+                             QStringLiteral("unknown command \"%1\"").arg(m_line.command));
     }
-    if (m_line.command == u"pair") {
-        return pair();
-    }
-    if (m_line.command == u"press") {
-        return press();
-    }
-    if (m_line.command == u"type") {
-        return type();
-    }
-    if (m_line.command == u"apps") {
-        return apps();
-    }
-    if (m_line.command == u"icon") {
-        return icon();
-    }
-    if (m_line.command == u"ls") {
-        return ls();
-    }
-    if (m_line.command == u"get") {
-        return get();
-    }
-    if (m_line.command == u"run") {
-        return runScript();
-    }
-    if (m_line.command == u"schedule") {
-        return schedule();
-    }
-    if (m_line.command == u"unschedule") {
-        return unschedule();
-    }
-    if (m_line.command == u"watch") {
-        return watch();
-    }
-    if (m_line.command == u"settings") {
-        return m_line.settingsAction == u"send" ? sendSettings() : serveSettings();
-    }
-    return ping();
+    return (this->*command->run)();
 }
 
 std::optional<CompanionFinder::Found> PhoneCommands::findCompanions() {

@@ -25,9 +25,13 @@ class PhoneCommands {
     PhoneCommands(const PhoneCommandLine& line, BrowserFactory makeBrowser,
                   const PhoneIdentityStore& store, PhoneOutput& output);
 
+    // The command of the line, which names one of PhoneCommand::all().
     ExitCode run();
 
   private:
+    // The command table names the handlers below.
+    friend struct PhoneCommand;
+
     struct Endpoint {
         QString host;
         quint16 port = 0;
@@ -46,6 +50,7 @@ class PhoneCommands {
     ExitCode schedule();
     ExitCode unschedule();
     ExitCode watch();
+    ExitCode settings();  // send or serve
     ExitCode sendSettings();
     ExitCode serveSettings();
 

@@ -54,6 +54,10 @@ std::optional<HubMessage> PhoneCommands::settingsDocFromFile(QString& problem) c
     return message;
 }
 
+ExitCode PhoneCommands::settings() {
+    return m_line.settingsAction == u"send" ? sendSettings() : serveSettings();
+}
+
 ExitCode PhoneCommands::sendSettings() {
     QString problem;
     const auto message = settingsDocFromFile(problem);
