@@ -22,9 +22,9 @@
 #include "app/InstanceLock.h"
 #include "app/RunningCompanion.h"
 #include "app/TrayPanel.h"
-#include "catalog/AppCatalog.h"
 #include "hub/HubListener.h"
 #include "platform/OpenFileLimit.h"
+#include "platform/linux/DesktopIconThemes.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/wayland/WaylandDisplay.h"
@@ -178,7 +178,7 @@ int main(int argc, char* argv[]) {
     raiseOpenFileLimit();
     const bool headless = runsHeadless(argc, argv);
     const auto app = makeApplication(headless, argc, argv);
-    AppCatalog::useDesktopIconThemes();
+    useDesktopIconThemes();
     QCoreApplication::setOrganizationName(QStringLiteral("KOVAHubCompanion"));
     QCoreApplication::setApplicationName(QStringLiteral("KOVAHubCompanion"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KOVA_VERSION));

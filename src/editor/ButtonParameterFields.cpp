@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "catalog/AppCatalog.h"
-#include "editor/Localized.h"
 #include "editor/ScheduleControls.h"
 #include "editor/SheetForm.h"
+#include "model/UserText.h"
+#include "platform/linux/GioApplicationCatalog.h"
 #include "style/KOVATheme.h"
 
 namespace kova {
@@ -22,17 +22,19 @@ using namespace Qt::StringLiterals;
 
 // The example is a phone application's own scheme with an action, not a system one.
 QString schemePlaceholder() {
-    return localized("URL scheme（例: ") + u"myapp://open"_s + localized("）");
+    return userText("URL scheme（例: %1）", u"myapp://open"_s);
 }
 
 }  // namespace
 
 ButtonParameterFields::ButtonParameterFields(SheetForm& form)
-    : QObject(form.parentWidget()), m_form(form) {
+    : QObject(form.parentWidget()),
+      m_form(form),
+      m_catalog(std::make_unique<GioApplicationCatalog>()) {
     QWidget* owner = form.parentWidget();
     m_appPicker = new QComboBox(owner);
     m_appPicker->setObjectName(u"appPicker"_s);
-    m_form.addRow(localized("アプリ"), m_appPicker);
+    m_form.addRow(userText("アプリ"), m_appPicker);
     m_bundleId = addField(u"bundleId"_s, "Bundle ID（直接入力も可）");
     m_keys = addField(u"keys"_s, "キー（例: cmd+shift+4、ctrl ctrl）");
     m_shortcutName = addField(u"shortcutName"_s, "ショートカット名");
@@ -60,12 +62,12 @@ ButtonParameterFields::ButtonParameterFields(SheetForm& form)
 QLineEdit* ButtonParameterFields::addField(const QString& objectName, const char* title) {
     auto* field = new QLineEdit(m_form.parentWidget());
     field->setObjectName(objectName);
-    m_form.addRow(localized(title), field);
+    m_form.addRow(userText(title), field);
     return field;
 }
 
 QLabel* ButtonParameterFields::addNote(const char* text) {
-    auto* note = new QLabel(localized(text), m_form.parentWidget());
+    auto* note = new QLabel(userText(text), m_form.parentWidget());
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     note->setFont(KOVATheme::font(12));
@@ -80,13 +82,13 @@ void ButtonParameterFields::addScriptRow() {
     row->setContentsMargins(0, 0, 0, 0);
     m_scriptPath = new QLineEdit(m_scriptRow);
     m_scriptPath->setObjectName(u"scriptPath"_s);
-    m_chooseScript = new QPushButton(localized("選択…"), m_scriptRow);
+    m_chooseScript = new QPushButton(userText("選択…"), m_scriptRow);
     m_chooseScript->setObjectName(u"chooseScript"_s);
     // Return belongs to "保存", whichever button has the focus.
     m_chooseScript->setAutoDefault(false);
     row->addWidget(m_scriptPath, 1);
     row->addWidget(m_chooseScript);
-    m_form.addRow(localized("スクリプトのパス"), m_scriptRow);
+    m_form.addRow(userText("スクリプトのパス"), m_scriptRow);
 }
 
 void ButtonParameterFields::read(ButtonDraft& draft) const {
@@ -137,8 +139,8 @@ void ButtonParameterFields::showFor(HubActionType type) {
 void ButtonParameterFields::fillAppPicker() {
     const QSignalBlocker quiet(m_appPicker);
     m_appPicker->clear();
-    m_appPicker->addItem(localized("選択してください"), QString());
-    for (const AppInfo& app : AppCatalog::installedApps()) {
+    m_appPicker->addItem(userText("選択してください"), QString());
+    for (const AppInfo& app : m_catalog->installedApps()) {
         m_appPicker->addItem(app.name, app.bundleId);
     }
     showChosenApp();

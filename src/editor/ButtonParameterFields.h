@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 
 #include "editor/ButtonDraft.h"
+#include "platform/ApplicationCatalog.h"
 
 class QComboBox;
 class QLabel;
@@ -48,6 +51,8 @@ class ButtonParameterFields : public QObject {
     void takePickedApp(int index);
 
     SheetForm& m_form;
+    // Where the application picker's list comes from.
+    const std::unique_ptr<const ApplicationCatalog> m_catalog;
     std::optional<HubActionType> m_shownType;
     QComboBox* m_appPicker = nullptr;
     QLineEdit* m_bundleId = nullptr;

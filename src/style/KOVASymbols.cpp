@@ -3,11 +3,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIconEngine>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "catalog/AppCatalog.h"
+#include "platform/IconLoaderLock.h"
 
 namespace kova::KOVASymbols {
 
@@ -219,7 +218,7 @@ QIcon fallbackIcon() {
 }
 
 QIcon icon(const QString& symbol) {
-    const QMutexLocker lock(&AppCatalog::iconLoaderMutex());
+    const IconLoaderLock lock;
     for (const QString& name : iconNames(symbol)) {
         if (QIcon::hasThemeIcon(name)) {
             return QIcon::fromTheme(name);
@@ -232,7 +231,7 @@ QPixmap pixmap(const QString& symbol, int size, const QColor& colour, qreal devi
     const QIcon themed = icon(symbol);
     QPixmap picture;
     {
-        const QMutexLocker lock(&AppCatalog::iconLoaderMutex());
+        const IconLoaderLock lock;
         picture = themed.pixmap(QSize(size, size), devicePixelRatio);
     }
     if (picture.isNull()) {

@@ -8,14 +8,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "platform/linux/GObjectPointer.h"
+
 namespace kova {
 namespace {
-
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 // Always a new task of the main thread, so that no caller gets its answer re-entrantly.
 void finishLater(Workspace::Done done, std::optional<QString> error) {

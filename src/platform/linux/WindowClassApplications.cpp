@@ -4,14 +4,12 @@
 #include <gio/gio.h>
 #include <vector>
 
+#include "platform/linux/GObjectPointer.h"
+
 namespace kova {
 namespace {
 
 constexpr QLatin1StringView desktopSuffix(".desktop");
-
-struct AppInfoListFree {
-    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
-};
 
 struct Installed {
     QString bundleId;
@@ -21,7 +19,7 @@ struct Installed {
 // Every installed desktop file GIO accepts (Hidden ones are not installed), in GIO's order.
 // Reading them all again takes GIO about 19 ms for 300 files, hence the index.
 std::vector<Installed> installedApplications() {
-    const std::unique_ptr<GList, AppInfoListFree> all(g_app_info_get_all());
+    const GObjectList all(g_app_info_get_all());
     std::vector<Installed> installed;
     for (const GList* item = all.get(); item != nullptr; item = item->next) {
         if (!G_IS_DESKTOP_APP_INFO(item->data)) {
@@ -52,12 +50,9 @@ std::optional<QString> firstMatching(const std::vector<Installed>& installed, Ma
 
 struct WindowClassApplications::Index {
     Index() : monitor(g_app_info_monitor_get()) {
-        handler = g_signal_connect(monitor, "changed", G_CALLBACK(&Index::changed), this);
+        handler = g_signal_connect(monitor.get(), "changed", G_CALLBACK(&Index::changed), this);
     }
-    ~Index() {
-        g_signal_handler_disconnect(monitor, handler);
-        g_object_unref(monitor);
-    }
+    ~Index() { g_signal_handler_disconnect(monitor.get(), handler); }
 
     Index(const Index&) = delete;
     Index& operator=(const Index&) = delete;
@@ -74,7 +69,7 @@ struct WindowClassApplications::Index {
         return *installed;
     }
 
-    GAppInfoMonitor* monitor;
+    const GObjectPtr<GAppInfoMonitor> monitor;
     gulong handler = 0;
     std::optional<std::vector<Installed>> installed;
 };

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -19,7 +21,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "catalog/AppCatalog.h"
+#include "platform/IconLoaderLock.h"
+#include "platform/linux/DesktopIconThemes.h"
+#include "platform/linux/GioApplicationCatalog.h"
 #include "support/QtPrinters.h"
 
 namespace kova {
@@ -41,7 +45,7 @@ using namespace Qt::StringLiterals;
 //   second/icons/KovaFixture                   GNOME's chosen theme, holding an SVG
 //   schemas/                                   GNOME's icon-theme setting naming it
 //   pictures/                                  icons named by absolute path
-class AppCatalogTest : public ::testing::Test {
+class GioApplicationCatalogTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         scratch = new QTemporaryDir;
@@ -59,7 +63,7 @@ class AppCatalogTest : public ::testing::Test {
         qputenv("LANGUAGE", "C");
         qputenv("GSETTINGS_SCHEMA_DIR", QFile::encodeName(path(u"schemas")));
         qputenv("GSETTINGS_BACKEND", "memory");
-        AppCatalog::useDesktopIconThemes();
+        useDesktopIconThemes();
     }
 
     static void TearDownTestSuite() {
@@ -213,7 +217,7 @@ class AppCatalogTest : public ::testing::Test {
 
     // The name the list gives `bundleId`; nothing when the list leaves it out.
     static std::optional<QString> listedName(const QString& bundleId) {
-        for (const AppInfo& app : AppCatalog::installedApps()) {
+        for (const AppInfo& app : catalog.installedApps()) {
             if (app.bundleId == bundleId) {
                 return app.name;
             }
@@ -237,6 +241,7 @@ class AppCatalogTest : public ::testing::Test {
         QString fallbackThemeName;
     };
 
+    static inline const GioApplicationCatalog catalog;
     static inline QTemporaryDir* scratch = nullptr;
     static inline std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnvironment;
     static inline IconSettings savedIconSettings;
@@ -259,7 +264,7 @@ class AppCatalogTest : public ::testing::Test {
 
 // --- the list ---
 
-TEST_F(AppCatalogTest, ListsEachApplicationOnceSortedByNameIgnoringCase) {
+TEST_F(GioApplicationCatalogTest, ListsEachApplicationOnceSortedByNameIgnoringCase) {
     // "banana" is found before "Banana" (first folder before second) and keeps its place.
     const QList<AppInfo> expected{
         {u"apple"_s, u"apple"_s},
@@ -288,12 +293,12 @@ TEST_F(AppCatalogTest, ListsEachApplicationOnceSortedByNameIgnoringCase) {
     // Type=Link entry (its id falls through to the second folder); "SHOUT.DESKTOP"; notes.txt;
     // the copies the user's files override or hide; $HOME/.local/share, as XDG_DATA_HOME is
     // set. The missing folder is passed over.
-    EXPECT_EQ(AppCatalog::installedApps(), expected);
+    EXPECT_EQ(catalog.installedApps(), expected);
 }
 
 // XDG_DATA_HOME is read before the data folders: a user's desktop file overrides or hides the
 // system's of the same id, as it does when the desktop looks the id up.
-TEST_F(AppCatalogTest, TheUsersDesktopFilesComeFirst) {
+TEST_F(GioApplicationCatalogTest, TheUsersDesktopFilesComeFirst) {
     const struct {
         const char16_t* bundleId;
         const char16_t* name;  // nullptr: left out of the list
@@ -315,13 +320,13 @@ TEST_F(AppCatalogTest, TheUsersDesktopFilesComeFirst) {
 
 // A link back up would repeat the tree under ever longer ids. GIO's own scan does not stop
 // there, so the tree lies where GIO never looks: it read XDG_DATA_HOME before this test.
-TEST_F(AppCatalogTest, ALinkBackToAParentFolderEndsTheDescent) {
+TEST_F(GioApplicationCatalogTest, ALinkBackToAParentFolderEndsTheDescent) {
     writeDesktopFile(u"looping/applications/sub/app.desktop", u"Name=In The Loop\n"_s);
     makeLink(u"looping/applications/sub/back", path(u"looping/applications"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(path(u"looping")));
 
     QStringList fromTheLoop;
-    for (const AppInfo& app : AppCatalog::installedApps()) {
+    for (const AppInfo& app : catalog.installedApps()) {
         if (app.name == u"In The Loop") {
             fromTheLoop.append(app.bundleId);
         }
@@ -331,7 +336,7 @@ TEST_F(AppCatalogTest, ALinkBackToAParentFolderEndsTheDescent) {
 }
 
 // An XDG_DATA_HOME that is unset, empty or relative is invalid, and $HOME/.local/share is used.
-TEST_F(AppCatalogTest, TheUsersFolderDefaultsToTheLocalShareFolderOfHome) {
+TEST_F(GioApplicationCatalogTest, TheUsersFolderDefaultsToTheLocalShareFolderOfHome) {
     const QString savedCurrent = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(path(u"")));  // so that "data-home" names a real folder
     const struct {
@@ -360,7 +365,8 @@ TEST_F(AppCatalogTest, TheUsersFolderDefaultsToTheLocalShareFolderOfHome) {
     ASSERT_TRUE(QDir::setCurrent(savedCurrent));
 }
 
-TEST_F(AppCatalogTest, NamesFollowTheLanguageOfTheMomentAndFallBackToTheUntranslatedName) {
+TEST_F(GioApplicationCatalogTest,
+       NamesFollowTheLanguageOfTheMomentAndFallBackToTheUntranslatedName) {
     const struct {
         const char* language;
         const char16_t* name;
@@ -371,7 +377,7 @@ TEST_F(AppCatalogTest, NamesFollowTheLanguageOfTheMomentAndFallBackToTheUntransl
     for (const auto& row : cases) {
         qputenv("LANGUAGE", row.language);
         QString name;
-        for (const AppInfo& app : AppCatalog::installedApps()) {
+        for (const AppInfo& app : catalog.installedApps()) {
             if (app.bundleId == u"localised") {
                 name = app.name;
             }
@@ -381,13 +387,13 @@ TEST_F(AppCatalogTest, NamesFollowTheLanguageOfTheMomentAndFallBackToTheUntransl
     qputenv("LANGUAGE", "C");
 }
 
-TEST_F(AppCatalogTest, UnsetOrEmptyDataFoldersMeanTheXdgDefaults) {
+TEST_F(GioApplicationCatalogTest, UnsetOrEmptyDataFoldersMeanTheXdgDefaults) {
     qputenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-    const QList<AppInfo> defaults = AppCatalog::installedApps();
+    const QList<AppInfo> defaults = catalog.installedApps();
     qunsetenv("XDG_DATA_DIRS");
-    EXPECT_EQ(AppCatalog::installedApps(), defaults) << "unset";
+    EXPECT_EQ(catalog.installedApps(), defaults) << "unset";
     qputenv("XDG_DATA_DIRS", "");
-    EXPECT_EQ(AppCatalog::installedApps(), defaults) << "empty";
+    EXPECT_EQ(catalog.installedApps(), defaults) << "empty";
     qputenv("XDG_DATA_DIRS", fixtureDataDirs());
 }
 
@@ -404,7 +410,7 @@ QStringList probes(const QImage& image) {
     return colours;
 }
 
-TEST_F(AppCatalogTest, DrawsThemedAndFileIconsIntoATransparentSquare) {
+TEST_F(GioApplicationCatalogTest, DrawsThemedAndFileIconsIntoATransparentSquare) {
     KOVA_REQUIRE_SVG();
     KOVA_REQUIRE_THEME_SETTING();
     const QString red = u"#ffff0000"_s, green = u"#ff00ff00"_s, blue = u"#ff0000ff"_s,
@@ -421,7 +427,7 @@ TEST_F(AppCatalogTest, DrawsThemedAndFileIconsIntoATransparentSquare) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        const auto png = AppCatalog::iconPNG(QString::fromUtf16(row.bundleId), 128);
+        const auto png = catalog.iconPNG(QString::fromUtf16(row.bundleId), 128);
         ASSERT_TRUE(png.has_value());
         EXPECT_TRUE(png->startsWith("\x89PNG\r\n\x1a\n"));
         const auto image = decoded(png);
@@ -431,19 +437,19 @@ TEST_F(AppCatalogTest, DrawsThemedAndFileIconsIntoATransparentSquare) {
     }
 }
 
-TEST_F(AppCatalogTest, TheEdgeIsTheRequestedSizeRounded) {
+TEST_F(GioApplicationCatalogTest, TheEdgeIsTheRequestedSizeRounded) {
     const struct {
         double size;
         int edge;
     } cases[] = {{128, 128}, {48.4, 48}, {1, 1}, {300, 300}};
     for (const auto& row : cases) {
-        const auto image = decoded(AppCatalog::iconPNG(u"red"_s, row.size));
+        const auto image = decoded(catalog.iconPNG(u"red"_s, row.size));
         ASSERT_TRUE(image.has_value()) << row.size;
         EXPECT_EQ(image->size(), QSize(row.edge, row.edge)) << row.size;
     }
 }
 
-TEST_F(AppCatalogTest, GivesNothingWhenThereIsNoIconToDraw) {
+TEST_F(GioApplicationCatalogTest, GivesNothingWhenThereIsNoIconToDraw) {
     const struct {
         const char16_t* bundleId;
         double size;
@@ -459,17 +465,17 @@ TEST_F(AppCatalogTest, GivesNothingWhenThereIsNoIconToDraw) {
         {u"red", 0, "zero size"},
         {u"red", -16, "negative size"},
         {u"red", std::nan(""), "not a number"},
-        {u"red", AppCatalog::largestIconEdge + 1.0, "above the largest edge"},
+        {u"red", ApplicationCatalog::largestIconEdge + 1.0, "above the largest edge"},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(AppCatalog::iconPNG(QString::fromUtf16(row.bundleId), row.size), std::nullopt)
+        EXPECT_EQ(catalog.iconPNG(QString::fromUtf16(row.bundleId), row.size), std::nullopt)
             << row.why;
     }
 }
 
 // The threads start together on a cold icon loader, each going through the icons in its own
 // order and at two sizes, so that lookups and cache fills meet.
-TEST_F(AppCatalogTest, ThreadsRenderingAtOnceGetTheSameBytes) {
+TEST_F(GioApplicationCatalogTest, ThreadsRenderingAtOnceGetTheSameBytes) {
     KOVA_REQUIRE_SVG();
     KOVA_REQUIRE_THEME_SETTING();
     const QStringList bundleIds{u"red"_s, u"blue"_s, u"yellow-file"_s, u"green-file"_s};
@@ -478,8 +484,8 @@ TEST_F(AppCatalogTest, ThreadsRenderingAtOnceGetTheSameBytes) {
     constexpr int threadCount = 8;
     constexpr int rounds = 4;
     const auto job = [&](qsizetype index) {
-        return AppCatalog::iconPNG(bundleIds[index % bundleIds.size()],
-                                   sizes[(index / bundleIds.size()) % std::size(sizes)]);
+        return catalog.iconPNG(bundleIds[index % bundleIds.size()],
+                               sizes[(index / bundleIds.size()) % std::size(sizes)]);
     };
 
     std::latch start(threadCount);
@@ -509,11 +515,31 @@ TEST_F(AppCatalogTest, ThreadsRenderingAtOnceGetTheSameBytes) {
     }
 }
 
+// The views draw their symbols on the main thread while the catalog draws on workers: both take
+// the one IconLoaderLock, so a themed icon waits while a view holds it.
+TEST_F(GioApplicationCatalogTest, ThemedIconsWaitWhileAViewHoldsTheIconLoader) {
+    std::atomic<bool> drawn = false;
+    std::optional<QByteArray> png;
+    std::optional<std::thread> worker;
+    {
+        const IconLoaderLock heldByAView;
+        worker.emplace([&] {
+            png = catalog.iconPNG(u"red"_s, 64);
+            drawn = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(drawn) << "drawn while a view held the icon loader";
+    }
+    worker->join();
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(png.has_value());
+}
+
 // --- icon themes ---
 
 // The theme is GNOME's choice when the platform names none (offscreen names none) and the
 // theme is installed in one of the search paths.
-TEST_F(AppCatalogTest, IconThemesComeFromTheDataFoldersAndGnomesChoice) {
+TEST_F(GioApplicationCatalogTest, IconThemesComeFromTheDataFoldersAndGnomesChoice) {
     KOVA_REQUIRE_THEME_SETTING();
     const QStringList expected{
         path(u"home/.icons"),   path(u"data-home/icons"), path(u"first/icons"),

@@ -1,4 +1,4 @@
-#include "catalog/AppCatalog.h"
+#include "platform/linux/GioApplicationCatalog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,49 +14,20 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QStringList>
 
-namespace kova::AppCatalog {
+#include "platform/IconLoaderLock.h"
+#include "platform/linux/GObjectPointer.h"
+#include "platform/linux/XdgDataFolders.h"
+
+namespace kova {
 
 namespace {
 
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GFree {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
-using GText = std::unique_ptr<gchar, GFree>;
-
 constexpr QLatin1StringView desktopSuffix(".desktop");
-
-QString dataHome() {
-    const QString value = qEnvironmentVariable("XDG_DATA_HOME");
-    return QDir::isAbsolutePath(value) ? value : QDir::homePath() + QStringLiteral("/.local/share");
-}
-
-// $XDG_DATA_DIRS in order; relative entries are invalid and ignored, as XDG asks.
-QStringList dataDirs() {
-    QString value = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (value.isEmpty()) {
-        value = QStringLiteral("/usr/local/share:/usr/share");
-    }
-    QStringList dirs;
-    for (const QString& dir : value.split(u':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(dir)) {
-            dirs.append(dir);
-        }
-    }
-    return dirs;
-}
 
 struct FoundApp {
     AppInfo app;
@@ -132,8 +103,8 @@ void collectFolder(const QString& folder, const QString& idPrefix, QStringList& 
 
 // The user's folder first, so that their desktop files override and hide the system's.
 QStringList applicationFolders() {
-    QStringList folders{dataHome() + QStringLiteral("/applications")};
-    for (const QString& dir : dataDirs()) {
+    QStringList folders{xdgDataHome() + QStringLiteral("/applications")};
+    for (const QString& dir : xdgDataDirs()) {
         folders.append(dir + QStringLiteral("/applications"));
     }
     return folders;
@@ -148,7 +119,7 @@ void sortByName(QList<AppInfo>& apps) {
 }
 
 QImage themedIconImage(GThemedIcon* icon, int edge) {
-    const QMutexLocker lock(&iconLoaderMutex());
+    const IconLoaderLock lock;
     for (const char* const* name = g_themed_icon_get_names(icon); name && *name; ++name) {
         const QIcon themed = QIcon::fromTheme(QString::fromUtf8(*name));
         if (themed.isNull()) {
@@ -211,49 +182,9 @@ std::optional<QByteArray> encodePNG(const QImage& image) {
     return png;
 }
 
-QStringList iconThemeSearchPaths() {
-    QStringList paths{QDir::homePath() + QStringLiteral("/.icons"),
-                      dataHome() + QStringLiteral("/icons")};
-    for (const QString& dir : dataDirs()) {
-        paths.append(dir + QStringLiteral("/icons"));
-    }
-    paths.append(QStringLiteral("/usr/share/pixmaps"));
-    paths.removeDuplicates();
-    return paths;
-}
-
-bool isInstalledTheme(const QString& theme, const QStringList& searchPaths) {
-    return !theme.isEmpty() && !theme.contains(u'/') &&
-           std::any_of(searchPaths.begin(), searchPaths.end(), [&](const QString& path) {
-               return QFileInfo::exists(path + u'/' + theme + QStringLiteral("/index.theme"));
-           });
-}
-
-// GNOME's chosen icon theme; empty when its settings schema is not installed (asking
-// GSettings for a missing schema would abort the program).
-QString gnomeIconTheme() {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source) {
-        return {};
-    }
-    GSettingsSchema* schema =
-        g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
-    if (!schema) {
-        return {};
-    }
-    QString theme;
-    if (g_settings_schema_has_key(schema, "icon-theme")) {
-        const GObjectPtr<GSettings> settings(g_settings_new_full(schema, nullptr, nullptr));
-        const GText value(g_settings_get_string(settings.get(), "icon-theme"));
-        theme = QString::fromUtf8(value.get());
-    }
-    g_settings_schema_unref(schema);
-    return theme;
-}
-
 }  // namespace
 
-QList<AppInfo> installedApps() {
+QList<AppInfo> GioApplicationCatalog::installedApps() const {
     QList<AppInfo> apps;
     QSet<QString> claimed;
     for (const QString& folder : applicationFolders()) {
@@ -264,7 +195,8 @@ QList<AppInfo> installedApps() {
     return apps;
 }
 
-std::optional<QByteArray> iconPNG(const QString& bundleId, double size) {
+std::optional<QByteArray> GioApplicationCatalog::iconPNG(const QString& bundleId,
+                                                         double size) const {
     const double rounded = std::round(size);
     if (!(rounded >= 1 && rounded <= largestIconEdge)) {  // NaN too
         return std::nullopt;
@@ -290,22 +222,4 @@ std::optional<QByteArray> iconPNG(const QString& bundleId, double size) {
     return encodePNG(square);
 }
 
-void useDesktopIconThemes() {
-    const QStringList searchPaths = iconThemeSearchPaths();
-    QIcon::setThemeSearchPaths(searchPaths);
-    QIcon::setFallbackSearchPaths({QStringLiteral("/usr/share/pixmaps")});
-    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
-    if (!QIcon::themeName().isEmpty()) {
-        return;
-    }
-    const QString gnomeTheme = gnomeIconTheme();
-    QIcon::setThemeName(isInstalledTheme(gnomeTheme, searchPaths) ? gnomeTheme
-                                                                  : QStringLiteral("hicolor"));
-}
-
-QMutex& iconLoaderMutex() {
-    static QMutex mutex;
-    return mutex;
-}
-
-}  // namespace kova::AppCatalog
+}  // namespace kova
