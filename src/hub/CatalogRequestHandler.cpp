@@ -1,18 +1,21 @@
 #include "hub/CatalogRequestHandler.h"
 
-#include "catalog/AppCatalog.h"
 #include "catalog/FileCatalog.h"
 #include "hub/AnswerFromPool.h"
 #include "hub/HubConnections.h"
 #include "model/UserText.h"
+#include "platform/ApplicationCatalog.h"
 
 namespace kova {
 
-CatalogRequestHandler::CatalogRequestHandler(HubConnections& connections, QObject* parent)
-    : QObject(parent), m_connections(connections) {}
+CatalogRequestHandler::CatalogRequestHandler(std::shared_ptr<const ApplicationCatalog> applications,
+                                             HubConnections& connections, QObject* parent)
+    : QObject(parent), m_applications(std::move(applications)), m_connections(connections) {
+    Q_ASSERT(m_applications != nullptr);
+}
 
 void CatalogRequestHandler::handleRequestApps(const HubMessage&, Client& client) {
-    m_connections.send(HubMessage::appList(AppCatalog::installedApps()), client);
+    m_connections.send(HubMessage::appList(m_applications->installedApps()), client);
 }
 
 void CatalogRequestHandler::handleRequestIcon(const HubMessage& message, Client& client) {
@@ -22,7 +25,9 @@ void CatalogRequestHandler::handleRequestIcon(const HubMessage& message, Client&
     const QString bundleId = *message.bundleId;
     answerFromPool(
         this, m_connections.handleOf(client),
-        [bundleId] { return AppCatalog::iconPNG(bundleId, iconSize); },
+        [applications = m_applications, bundleId] {
+            return applications->iconPNG(bundleId, iconSize);
+        },
         [this, bundleId](Client& requester, const std::optional<QByteArray>& png) {
             m_connections.send(HubMessage::icon(bundleId, png), requester);
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 
 #include "hub/Client.h"
@@ -7,6 +9,7 @@
 
 namespace kova {
 
+class ApplicationCatalog;
 class HubConnections;
 
 // Catalog requests of an authorized phone: the installed applications, their icons and the
@@ -17,13 +20,15 @@ class CatalogRequestHandler : public QObject {
     // Icons are drawn this many pixels square.
     static constexpr double iconSize = 128;
 
-    explicit CatalogRequestHandler(HubConnections& connections, QObject* parent = nullptr);
+    CatalogRequestHandler(std::shared_ptr<const ApplicationCatalog> applications,
+                          HubConnections& connections, QObject* parent = nullptr);
 
     void handleRequestApps(const HubMessage& message, Client& client);
     void handleRequestIcon(const HubMessage& message, Client& client);
     void handleRequestFileList(const HubMessage& message, Client& client);
 
   private:
+    const std::shared_ptr<const ApplicationCatalog> m_applications;
     HubConnections& m_connections;
 };
 

@@ -15,6 +15,7 @@
 #include "hub/SettingsSyncHandler.h"
 #include "platform/AccessibilityTrust.h"
 #include "platform/ServiceAdvertiser.h"
+#include "platform/linux/GioApplicationCatalog.h"
 #include "protocol/HubCodec.h"
 #include "protocol/HubProtocolError.h"
 #include "scripts/ScriptLauncher.h"
@@ -42,6 +43,9 @@ HubListener::HubListener(HubServices services, QObject* parent)
         m_ownEvents = std::make_unique<EventLogFile>();
         m_services.events = m_ownEvents.get();
     }
+    if (m_services.applications == nullptr) {
+        m_services.applications = std::make_shared<GioApplicationCatalog>();
+    }
     if (m_services.scriptLauncher == nullptr) {
         m_ownScriptLauncher = std::make_unique<ProcessScriptLauncher>();
         m_services.scriptLauncher = m_ownScriptLauncher.get();
@@ -65,7 +69,7 @@ HubListener::HubListener(HubServices services, QObject* parent)
         ActionHandler::Settings{m_services.executor, m_scripts.get(), m_services.events,
                                 [this] { refreshAccessibilityTrust(); }},
         connections);
-    m_catalogs = std::make_unique<CatalogRequestHandler>(connections);
+    m_catalogs = std::make_unique<CatalogRequestHandler>(m_services.applications, connections);
     m_fileTransfers = std::make_unique<FileTransferHandler>(connections);
     forwardHandlerSignals();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include <QHostAddress>
 #include <QString>
@@ -14,6 +15,7 @@ namespace kova {
 
 class AccessibilityTrust;
 class ActionExecutor;
+class ApplicationCatalog;
 class EventSink;
 class FrontApplicationSource;
 class PairedDevices;
@@ -49,6 +51,9 @@ struct HubServices {
     EventSink* events = nullptr;
     // Starts the scripts of script buttons; none: each as a process of its own.
     ScriptLauncher* scriptLauncher = nullptr;
+    // The installed applications and their icons; none: the desktop's, through GIO. Shared:
+    // an icon still being drawn on the thread pool keeps it alive.
+    std::shared_ptr<const ApplicationCatalog> applications;
 };
 
 }  // namespace kova

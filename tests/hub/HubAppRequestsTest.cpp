@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "HubFixture.h"
+#include "platform/ApplicationCatalog.h"
 
 namespace kova {
 namespace {
@@ -107,6 +108,40 @@ TEST_F(HubAppRequests, PhoneLeavingBeforeTheIconIsDrawnIsNoProblem) {
     PhoneConnection& second = connectKnownPhone(QStringLiteral("A"), token);
     EXPECT_EQ(iconReply(second, QStringLiteral("org.example.Editor")).bundleId,
               QStringLiteral("org.example.Editor"));
+}
+
+// A catalog of the test's own: what the phone hears is what the listener was given, whatever
+// the desktop has installed.
+class ListedApplications final : public ApplicationCatalog {
+  public:
+    QList<AppInfo> installedApps() const override {
+        return {{QStringLiteral("org.example.Only"), QStringLiteral("Only")}};
+    }
+    std::optional<QByteArray> iconPNG(const QString& bundleId, double size) const override {
+        if (bundleId != u"org.example.Only") {
+            return std::nullopt;
+        }
+        return QByteArray("drawn at ") + QByteArray::number(size);
+    }
+};
+
+class HubAppRequestsFromAGivenCatalog : public HubFixture {
+  protected:
+    void configure(HubServices& services) override {
+        services.applications = std::make_shared<ListedApplications>();
+    }
+};
+
+TEST_F(HubAppRequestsFromAGivenCatalog, AppsAndIconsComeFromIt) {
+    PhoneConnection& phone = connectPhone();
+    pair(phone, QStringLiteral("A"), QStringLiteral("Aya"));
+    phone.send(HubMessage::make(HubMessageKind::requestApps));
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::appList).apps,
+              (QList<AppInfo>{{QStringLiteral("org.example.Only"), QStringLiteral("Only")}}));
+    HubMessage request = HubMessage::make(HubMessageKind::requestIcon);
+    request.bundleId = QStringLiteral("org.example.Only");
+    phone.send(request);
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::icon).iconPNG, QByteArray("drawn at 128"));
 }
 
 }  // namespace
