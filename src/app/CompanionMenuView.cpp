@@ -15,6 +15,7 @@
 #include "hub/HubListener.h"
 #include "hub/PairingCode.h"
 #include "model/ControlCharacters.h"
+#include "model/UserText.h"
 #include "platform/AccessibilityTrust.h"
 #include "style/KOVAPlainButton.h"
 #include "style/KOVARule.h"
@@ -27,10 +28,6 @@
 namespace kova {
 
 namespace {
-
-QString japanese(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, KOVAColour colour,
                   QWidget* parent) {
@@ -143,8 +140,8 @@ QWidget* CompanionMenuView::pairingSection() {
     regenerate->setObjectName(QStringLiteral("regenerateCode"));
     regenerate->setSymbol(QStringLiteral("arrow.clockwise"), 13);
     regenerate->setFixedSize(28, 28);
-    regenerate->setToolTip(japanese("コードを再生成"));
-    regenerate->setAccessibleName(japanese("コードを再生成"));
+    regenerate->setToolTip(userText("コードを再生成"));
+    regenerate->setAccessibleName(userText("コードを再生成"));
     connect(regenerate, &QAbstractButton::clicked, &m_listener,
             &HubListener::regeneratePairingCode);
     codeRow->addWidget(m_code, 0, Qt::AlignVCenter);
@@ -153,16 +150,16 @@ QWidget* CompanionMenuView::pairingSection() {
     column->addLayout(codeRow);
 
     column->addWidget(
-        note(japanese("iPhone の KOVA.HUB でこのコードを入力するとペアリングできます。"), section));
+        note(userText("iPhone の KOVA.HUB でこのコードを入力するとペアリングできます。"), section));
     return section;
 }
 
 QWidget* CompanionMenuView::statusSection() {
     auto* section = new QWidget(this);
     QVBoxLayout* column = sectionColumn(section);
-    m_connected = new StatusRow(japanese("接続中の iPhone"), section);
+    m_connected = new StatusRow(userText("接続中の iPhone"), section);
     m_connected->setObjectName(QStringLiteral("connectedRow"));
-    m_paired = new StatusRow(japanese("ペアリング済み"), section);
+    m_paired = new StatusRow(userText("ペアリング済み"), section);
     m_paired->setObjectName(QStringLiteral("pairedRow"));
     // Under the count it is about; until a later forget succeeds, as the failed one left
     // every pairing in place for this run.
@@ -177,13 +174,13 @@ QWidget* CompanionMenuView::statusSection() {
     auto* trustRow = new QHBoxLayout;
     trustRow->setSpacing(8);
     trustRow->addWidget(
-        textLabel(japanese("アクセシビリティ"), 12, QFont::Normal, KOVAColour::text2, section), 0,
+        textLabel(userText("アクセシビリティ"), 12, QFont::Normal, KOVAColour::text2, section), 0,
         Qt::AlignVCenter);
     trustRow->addStretch();
-    m_trusted = textLabel(japanese("許可済み"), 12, QFont::Medium, KOVAColour::accent, section);
+    m_trusted = textLabel(userText("許可済み"), 12, QFont::Medium, KOVAColour::accent, section);
     m_trusted->setObjectName(QStringLiteral("accessibilityGranted"));
     // Linux has no permission pane: the button looks for a desktop that takes keys again.
-    m_openSettings = new KOVAPlainButton(japanese("もう一度確かめる"), KOVAColour::accent, 12,
+    m_openSettings = new KOVAPlainButton(userText("もう一度確かめる"), KOVAColour::accent, 12,
                                          QFont::Medium, section);
     m_openSettings->setObjectName(QStringLiteral("openAccessibilitySettings"));
     m_openSettings->setToolTip(ActionExecutor::keyboardAccessMissingText());
@@ -203,17 +200,17 @@ QWidget* CompanionMenuView::footerSection() {
     auto* section = new QWidget(this);
     QVBoxLayout* column = sectionColumn(section);
 
-    auto* edit = new KOVAPlainButton(japanese("KOVA.HUB を編集…"), KOVAColour::accent, 12,
+    auto* edit = new KOVAPlainButton(userText("KOVA.HUB を編集…"), KOVAColour::accent, 12,
                                      QFont::Medium, section);
     edit->setObjectName(QStringLiteral("editDecks"));
     edit->setSymbol(QStringLiteral("slider.horizontal.3"), 12);
-    edit->setToolTip(japanese("接続中の iPhone のデッキと外観を編集"));
+    edit->setToolTip(userText("接続中の iPhone のデッキと外観を編集"));
     connect(edit, &QAbstractButton::clicked, this, &CompanionMenuView::editorRequested);
     column->addWidget(edit, 0, Qt::AlignLeft);
 
     auto* loginRow = new QHBoxLayout;
     QLabel* loginLabel =
-        textLabel(japanese("ログイン時に起動"), 12, QFont::Normal, KOVAColour::text, section);
+        textLabel(userText("ログイン時に起動"), 12, QFont::Normal, KOVAColour::text, section);
     m_launchAtLogin = new KOVASwitch(section);
     m_launchAtLogin->setObjectName(QStringLiteral("launchAtLogin"));
     m_launchAtLogin->setAccessibleName(loginLabel->text());
@@ -226,12 +223,12 @@ QWidget* CompanionMenuView::footerSection() {
     column->addLayout(loginRow);
 
     auto* endRow = new QHBoxLayout;
-    auto* forget = new KOVAPlainButton(japanese("ペアリングをすべて解除"), KOVAColour::text2, 12,
+    auto* forget = new KOVAPlainButton(userText("ペアリングをすべて解除"), KOVAColour::text2, 12,
                                        QFont::Normal, section);
     forget->setObjectName(QStringLiteral("forgetAll"));
     connect(forget, &QAbstractButton::clicked, this, &CompanionMenuView::askToForget);
     auto* quit =
-        new KOVAPlainButton(japanese("終了"), KOVAColour::text, 12, QFont::Medium, section);
+        new KOVAPlainButton(userText("終了"), KOVAColour::text, 12, QFont::Medium, section);
     quit->setObjectName(QStringLiteral("quit"));
     connect(quit, &QAbstractButton::clicked, this, &CompanionMenuView::quitRequested);
     endRow->addWidget(forget, 0, Qt::AlignVCenter);
@@ -247,12 +244,12 @@ void CompanionMenuView::showCode() {
 
 void CompanionMenuView::showConnected() {
     const QStringList names = withControlCharactersReplaced(m_listener.connectedDeviceNames());
-    m_connected->setValue(names.isEmpty() ? japanese("なし") : names.join(QChar(0x3001)));
+    m_connected->setValue(names.isEmpty() ? userText("なし") : names.join(QChar(0x3001)));
 }
 
 void CompanionMenuView::showPaired() {
     const qsizetype count = m_listener.pairedDeviceNames().size();
-    m_paired->setValue(count == 0 ? japanese("なし") : QString::number(count) + japanese(" 台"));
+    m_paired->setValue(count == 0 ? userText("なし") : userText("%1 台", count));
 }
 
 void CompanionMenuView::showTrust() {
@@ -260,19 +257,19 @@ void CompanionMenuView::showTrust() {
     const auto consent =
         m_trust != nullptr ? m_trust->portalConsent() : std::optional<PortalConsent::State>();
     m_trusted->setVisible(trusted || consent);
-    m_trusted->setText(consent ? portalConsentText(*consent) : japanese("許可済み"));
+    m_trusted->setText(consent ? portalConsentText(*consent) : userText("許可済み"));
     m_openSettings->setVisible(!trusted);
     if (consent) {
         // The desktop asks the user itself, at the first keyboard button of a run.
-        m_openSettings->setText(japanese("もう一度たずねる"));
+        m_openSettings->setText(userText("もう一度たずねる"));
         m_openSettings->setToolTip(ActionExecutor::keyboardAccessRefusedText());
-        m_trustNote->setText(trusted ? japanese("キー操作はデスクトップのポータル（リモート操作）で"
+        m_trustNote->setText(trusted ? userText("キー操作はデスクトップのポータル（リモート操作）で"
                                                 "送ります。最初のキー操作のとき、デスクトップが"
                                                 "許可をたずねます。")
                                      : ActionExecutor::keyboardAccessRefusedText());
     } else {
         m_trustNote->setText(trusted
-                                 ? japanese("キー操作（コピー、ペーストなど）は X11 では XTEST、"
+                                 ? userText("キー操作（コピー、ペーストなど）は X11 では XTEST、"
                                             "Wayland では仮想キーボードで送ります。"
                                             "アプリ起動などはそれなしでも使えます。")
                                  : ActionExecutor::keyboardAccessMissingText());
@@ -283,11 +280,11 @@ void CompanionMenuView::showTrust() {
 QString CompanionMenuView::portalConsentText(PortalConsent::State state) {
     switch (state) {
         case PortalConsent::State::notAsked:
-            return japanese("まだ許可されていません");
+            return userText("まだ許可されていません");
         case PortalConsent::State::allowed:
-            return japanese("この実行中は許可済み");
+            return userText("この実行中は許可済み");
         case PortalConsent::State::refused:
-            return japanese("拒否されました");
+            return userText("拒否されました");
     }
     return {};
 }
@@ -336,11 +333,11 @@ void CompanionMenuView::askToForget() {
         m_forgetDialog->setObjectName(QStringLiteral("forgetDialog"));
         m_forgetDialog->setWindowTitle(QStringLiteral("KOVA.HUB"));
         m_forgetDialog->setIcon(QMessageBox::Warning);
-        m_forgetDialog->setText(japanese("すべてのペアリングを解除しますか？"));
+        m_forgetDialog->setText(userText("すべてのペアリングを解除しますか？"));
         QPushButton* forget =
-            m_forgetDialog->addButton(japanese("解除"), QMessageBox::DestructiveRole);
+            m_forgetDialog->addButton(userText("解除"), QMessageBox::DestructiveRole);
         QPushButton* cancel =
-            m_forgetDialog->addButton(japanese("キャンセル"), QMessageBox::RejectRole);
+            m_forgetDialog->addButton(userText("キャンセル"), QMessageBox::RejectRole);
         m_forgetDialog->setDefaultButton(cancel);
         m_forgetDialog->setEscapeButton(cancel);
         connect(m_forgetDialog, &QMessageBox::buttonClicked, this,

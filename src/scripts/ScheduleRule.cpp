@@ -5,15 +5,13 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "model/UserText.h"
+
 namespace kova {
 
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 // Splits at the first "@" that ends a non-empty piece; empty pieces are dropped.
 QStringList splitAtFirstSeparator(QStringView text, QChar separator) {
@@ -80,7 +78,7 @@ QString dayName(int weekday) {
     if (weekday < 1 || weekday > 7) {
         return u"?"_s;
     }
-    return tr(names[weekday - 1]);
+    return userText(names[weekday - 1]);
 }
 
 }  // namespace
@@ -132,11 +130,11 @@ QString ScheduleRule::displayName() const {
     const QString time = QString::asprintf("%d:%02d", hour, minute);
     switch (kind) {
         case Kind::daily:
-            return tr("毎日 ") + time;
+            return userText("毎日 %1", time);
         case Kind::weekdays:
-            return tr("平日 ") + time;
+            return userText("平日 %1", time);
         case Kind::weekly:
-            return tr("毎週") + dayName(weekday) + tr("曜 ") + time;
+            return userText("毎週%1曜 %2", dayName(weekday), time);
     }
     return {};
 }

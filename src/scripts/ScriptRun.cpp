@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include "model/UserText.h"
 #include "platform/OpenFileLimit.h"
 
 namespace kova {
@@ -14,14 +15,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
-
-QString formatted(const char* format, auto value) {
-    return QString::asprintf(tr(format).toUtf8().constData(), value);
-}
-
 // The last piece of output split at line feeds, empty pieces dropped.
 QString lastLine(const QString& output) {
     const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
@@ -29,7 +22,7 @@ QString lastLine(const QString& output) {
 }
 
 QString exitMessage(qint64 status, const QString& output) {
-    QString message = tr("失敗（exit ") + QString::number(status) + tr("）");
+    QString message = userText("失敗（exit %1）", status);
     if (const QString line = lastLine(output); !line.isEmpty()) {
         message += u": "_s + line;
     }
@@ -127,8 +120,7 @@ void ScriptRun::processFinished(int exitCode, QProcess::ExitStatus) {
     if (m_timedOut) {
         const auto seconds =
             std::chrono::duration_cast<std::chrono::seconds>(m_limits.timeLimit).count();
-        result.message =
-            formatted("タイムアウト（%lld 秒）で停止しました", static_cast<long long>(seconds));
+        result.message = userText("タイムアウト（%1 秒）で停止しました", seconds);
     } else if (exitCode == 0 && m_process.exitStatus() == QProcess::NormalExit) {
         result.ok = true;
     } else {
@@ -136,7 +128,7 @@ void ScriptRun::processFinished(int exitCode, QProcess::ExitStatus) {
     }
     result.duration = static_cast<double>(m_clock.nsecsElapsed()) / 1e9;
     if (result.ok) {
-        result.message = formatted("完了（%.1f 秒）", result.duration);
+        result.message = userText("完了（%1 秒）", QString::number(result.duration, 'f', 1));
     }
     deliver(std::move(result));
 }
@@ -148,7 +140,7 @@ void ScriptRun::processFailed(QProcess::ProcessError error) {
     m_timeLimit.stop();
     ScriptResult result;
     result.duration = static_cast<double>(m_clock.nsecsElapsed()) / 1e9;
-    result.message = tr("起動できませんでした: ") + m_process.errorString();
+    result.message = userText("起動できませんでした: %1", m_process.errorString());
     deliver(std::move(result));
 }
 
