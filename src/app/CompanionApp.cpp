@@ -6,6 +6,7 @@
 #include "app/EditorWindow.h"
 #include "app/TrayPanel.h"
 #include "model/ControlCharacters.h"
+#include "model/UserText.h"
 
 namespace kova {
 
@@ -57,9 +58,9 @@ void CompanionApp::pendingPairingChanged() {
     if (!m_listener->hasPendingPairing()) {
         return;
     }
-    m_tray->notify(QString::fromUtf8("「%1」がペアリングを求めています")
-                       .arg(withControlCharactersReplaced(m_listener->pendingPairingName())),
-                   QString::fromUtf8("KOVA.HUB のパネルで許可または拒否してください。"));
+    m_tray->notify(userText("「%1」がペアリングを求めています",
+                            withControlCharactersReplaced(m_listener->pendingPairingName())),
+                   userText("KOVA.HUB のパネルで許可または拒否してください。"));
 }
 
 }  // namespace kova

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "model/ControlCharacters.h"
+#include "model/UserText.h"
 #include "style/KOVAPlainButton.h"
 #include "style/KOVATheme.h"
 
@@ -22,8 +23,7 @@ PairingRequestBanner::PairingRequestBanner(QWidget* parent) : QWidget(parent) {
     m_name->setTextFormat(Qt::PlainText);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     KOVATheme::useTextColour(m_name, KOVAColour::text);
-    auto* question =
-        new QLabel(QString::fromUtf8("ペアリングを求めています。許可しますか？"), this);
+    auto* question = new QLabel(userText("ペアリングを求めています。許可しますか？"), this);
     question->setObjectName(QStringLiteral("pairingRequestQuestion"));
     question->setFont(KOVATheme::font(11));
     question->setTextFormat(Qt::PlainText);
@@ -37,10 +37,10 @@ PairingRequestBanner::PairingRequestBanner(QWidget* parent) : QWidget(parent) {
     answers->setSpacing(16);
     answers->addStretch();
     auto* refuse =
-        new KOVAPlainButton(QString::fromUtf8("拒否"), KOVAColour::text2, 12, QFont::Normal, this);
+        new KOVAPlainButton(userText("拒否"), KOVAColour::text2, 12, QFont::Normal, this);
     refuse->setObjectName(QStringLiteral("refusePairing"));
     auto* allow =
-        new KOVAPlainButton(QString::fromUtf8("許可"), KOVAColour::accent, 12, QFont::Medium, this);
+        new KOVAPlainButton(userText("許可"), KOVAColour::accent, 12, QFont::Medium, this);
     allow->setObjectName(QStringLiteral("allowPairing"));
     answers->addWidget(refuse);
     answers->addWidget(allow);

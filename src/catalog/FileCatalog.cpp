@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include "model/UserText.h"
+
 namespace kova::FileCatalog {
 
 namespace {
@@ -24,15 +26,15 @@ namespace fs = std::filesystem;
 constexpr int maxLinksFollowed = 40;
 
 struct StartingFolder {
-    const char16_t* displayName;
+    const char* displayName;  // through userText
     const char16_t* folder;
     const char16_t* userDirKey;  // XDG_<key>_DIR in user-dirs.dirs
 };
 
 const StartingFolder startingFolders[] = {
-    {u"デスクトップ", u"Desktop", u"DESKTOP"},    {u"書類", u"Documents", u"DOCUMENTS"},
-    {u"ダウンロード", u"Downloads", u"DOWNLOAD"}, {u"ピクチャ", u"Pictures", u"PICTURES"},
-    {u"ムービー", u"Movies", u"VIDEOS"},          {u"ミュージック", u"Music", u"MUSIC"},
+    {"デスクトップ", u"Desktop", u"DESKTOP"},    {"書類", u"Documents", u"DOCUMENTS"},
+    {"ダウンロード", u"Downloads", u"DOWNLOAD"}, {"ピクチャ", u"Pictures", u"PICTURES"},
+    {"ムービー", u"Movies", u"VIDEOS"},          {"ミュージック", u"Music", u"MUSIC"},
 };
 
 QString joinPath(const QString& folder, const QString& name) {
@@ -255,11 +257,11 @@ QList<FileEntry> rootEntries() {
         return {};  // even "ホーム" would offer a folder that cannot be listed
     }
     const QString home = QDir::homePath();
-    QList<FileEntry> entries{FileEntry{QStringLiteral("ホーム"), home, true}};
+    QList<FileEntry> entries{FileEntry{userText("ホーム"), home, true}};
     const auto userDirs = readUserDirs(home);
     for (const StartingFolder& row : startingFolders) {
         if (auto path = startingFolderPath(row, home, *canonicalHome, userDirs)) {
-            entries.append(FileEntry{QString::fromUtf16(row.displayName), *path, true});
+            entries.append(FileEntry{userText(row.displayName), *path, true});
         }
     }
     return entries;
