@@ -1,6 +1,7 @@
-# The deck editor's widgets on the offscreen platform, against a real listener on a loopback
-# port with a real phone connection, so every change is checked as the message the phone gets;
-# and the editor window with the built kovahub-phone as the phone in another process.
+# The deck editor's widgets on the offscreen platform against the phones in memory
+# (editor/FakeDeckSync.h), every change checked as what the editor pushed; and, in
+# *EndToEndTest.cpp, the editor against a real listener on a loopback port with a real phone
+# connection, or with the built kovahub-phone as the phone in another process.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Test)
 file(GLOB kova_editor_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp)
 add_executable(kova_editor_tests ${kova_editor_test_sources}

@@ -3,27 +3,28 @@
 #include <QToolBar>
 
 #include "editor/EditorView.h"
-#include "hub/HubListener.h"
+#include "hub/DeckSync.h"
+#include "model/UserText.h"
 
 namespace kova {
 
 namespace {
 
 QString editorTitle() {
-    return QString::fromUtf8("KOVA.HUB を編集");
+    return userText("KOVA.HUB を編集");
 }
 
 }  // namespace
 
-EditorWindow::EditorWindow(HubListener& listener, QWidget* parent)
-    : QMainWindow(parent), m_listener(listener) {
+EditorWindow::EditorWindow(DeckSync& deckSync, QWidget* parent)
+    : QMainWindow(parent), m_deckSync(deckSync) {
     setObjectName(QStringLiteral("editor"));
     setWindowTitle(editorTitle());
-    m_view = new EditorView(listener, this);
+    m_view = new EditorView(deckSync, this);
     m_view->setMinimumSize(minimumContentSize);
     setCentralWidget(m_view);
 
-    auto* toolbar = addToolBar(QString::fromUtf8("書き出しと読み込み"));
+    auto* toolbar = addToolBar(userText("書き出しと読み込み"));
     toolbar->setObjectName(QStringLiteral("editorToolbar"));
     toolbar->setMovable(false);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -46,7 +47,7 @@ void EditorWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_askedForSettings) {
         m_askedForSettings = true;
-        m_listener.requestSettings();
+        m_deckSync.requestSettings();
     }
 }
 

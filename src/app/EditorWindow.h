@@ -4,8 +4,8 @@
 
 namespace kova {
 
+class DeckSync;
 class EditorView;
-class HubListener;
 
 // The editor window, "KOVA.HUB を編集", 780 × 520 at first and never below 700 × 460, with the
 // deck editor as its content and the export and import buttons in its toolbar. It asks the
@@ -18,7 +18,7 @@ class EditorWindow : public QMainWindow {
     static constexpr QSize defaultSize{780, 520};
     static constexpr QSize minimumContentSize{700, 460};
 
-    explicit EditorWindow(HubListener& listener, QWidget* parent = nullptr);
+    explicit EditorWindow(DeckSync& deckSync, QWidget* parent = nullptr);
 
     EditorView* view() const { return m_view; }
 
@@ -26,7 +26,7 @@ class EditorWindow : public QMainWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    HubListener& m_listener;
+    DeckSync& m_deckSync;
     EditorView* m_view = nullptr;
     bool m_askedForSettings = false;
 };

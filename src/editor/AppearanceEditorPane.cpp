@@ -1,18 +1,17 @@
 #include "editor/AppearanceEditorPane.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "editor/Localized.h"
-#include "hub/HubListener.h"
+#include "hub/DeckSync.h"
 #include "model/DeckButtonSize.h"
 #include "model/DeckSurface.h"
 #include "model/DeckTheme.h"
 #include "model/DeckWallpaper.h"
+#include "model/UserText.h"
 #include "style/KOVASwitch.h"
 #include "style/KOVATheme.h"
 
@@ -34,35 +33,35 @@ QLabel* textLabel(const QString& text, int size, KOVAColour colour, QWidget* par
 
 }  // namespace
 
-// Builds on the listener's record, which may be newer than the one drawn (a push earlier in
-// the same event), and sends the whole record; the listener's change notice redraws the form.
+// Builds on the latest record, which may be newer than the one drawn (a push earlier in the
+// same event), and sends the whole record; the change notice that follows redraws the form.
 template <typename Change>
 void AppearanceEditorPane::write(Change change) {
     AppearanceSettings record =
-        m_listener.latestAppearance().value_or(m_snapshot.value_or(AppearanceSettings{}));
+        m_deckSync.latestAppearance().value_or(m_snapshot.value_or(AppearanceSettings{}));
     change(record);
-    m_listener.pushAppearance(record);
+    m_deckSync.pushAppearance(record);
 }
 
-AppearanceEditorPane::AppearanceEditorPane(HubListener& listener, QWidget* parent)
-    : QWidget(parent), m_listener(listener) {
+AppearanceEditorPane::AppearanceEditorPane(DeckSync& deckSync, QWidget* parent)
+    : QWidget(parent), m_deckSync(deckSync) {
     KOVATheme::useBackground(this, KOVAColour::bg);
     setFont(KOVATheme::font(bodySize));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(margin, margin, margin, margin);
 
     m_waiting =
-        textLabel(localized("iPhone から外観設定を取得中…"), bodySize, KOVAColour::text3, this);
+        textLabel(userText("iPhone から外観設定を取得中…"), bodySize, KOVAColour::text3, this);
     m_waiting->setObjectName(QStringLiteral("waiting"));
     m_waiting->setAlignment(Qt::AlignCenter);
     column->addWidget(m_waiting);
 
-    connect(&listener, &HubListener::latestAppearanceChanged, this, &AppearanceEditorPane::redraw);
+    connect(&deckSync, &DeckSync::latestAppearanceChanged, this, &AppearanceEditorPane::redraw);
     redraw();
 }
 
 void AppearanceEditorPane::redraw() {
-    const std::optional<AppearanceSettings>& latest = m_listener.latestAppearance();
+    const std::optional<AppearanceSettings>& latest = m_deckSync.latestAppearance();
     if (!latest) {
         showWaiting();
         return;
@@ -73,7 +72,7 @@ void AppearanceEditorPane::redraw() {
     showRecord(*latest);
 }
 
-// The listener never drops its record today; should it, the form goes and no control is left.
+// The record is never dropped today; should it be, the form goes and no control is left.
 void AppearanceEditorPane::showWaiting() {
     if (m_form != nullptr) {
         m_form->hide();
@@ -105,7 +104,7 @@ void AppearanceEditorPane::buildForm() {
               &AppearanceSettings::keepAwake);
     column->addLayout(form);
 
-    QLabel* note = textLabel(localized("写真壁紙の画像選択は iPhone 側で行えます。"), noteSize,
+    QLabel* note = textLabel(userText("写真壁紙の画像選択は iPhone 側で行えます。"), noteSize,
                              KOVAColour::text2, m_form);
     note->setObjectName(QStringLiteral("note"));
     note->setWordWrap(true);
@@ -122,7 +121,7 @@ void AppearanceEditorPane::addPicker(QFormLayout* form, const char* label, const
     for (const E value : allCases<E>()) {
         picker->addItem(displayName(value), rawValue(value));
     }
-    QLabel* title = textLabel(localized(label), bodySize, KOVAColour::text, m_form);
+    QLabel* title = textLabel(userText(label), bodySize, KOVAColour::text, m_form);
     title->setBuddy(picker);
     picker->setAccessibleName(title->text());
     // Only a user's pick gets here: refreshes from a new record block the picker's signals.
@@ -142,7 +141,7 @@ void AppearanceEditorPane::addSwitch(QFormLayout* form, const char* label, const
                                      FlagField field) {
     auto* control = new KOVASwitch(m_form);
     control->setObjectName(name);
-    QLabel* title = textLabel(localized(label), bodySize, KOVAColour::text, m_form);
+    QLabel* title = textLabel(userText(label), bodySize, KOVAColour::text, m_form);
     title->setBuddy(control);
     control->setAccessibleName(title->text());
     connect(control, &QAbstractButton::toggled, this, [this, field](bool on) {

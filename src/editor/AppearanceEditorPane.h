@@ -15,18 +15,18 @@ class QLabel;
 
 namespace kova {
 
-class HubListener;
+class DeckSync;
 class KOVASwitch;
 
 // The editor window's detail area for the phone's appearance record, on `bg`. While the
-// listener holds no record it shows only "iPhone から外観設定を取得中…"; otherwise a form of
+// phones' record is not there it shows only "iPhone から外観設定を取得中…"; otherwise a form of
 // four pickers and two switches. Every change of a control sends the whole record to the phones
 // at once; there is no save step, and a record arriving from a phone replaces what is shown.
 class AppearanceEditorPane : public QWidget {
     Q_OBJECT
 
   public:
-    explicit AppearanceEditorPane(HubListener& listener, QWidget* parent = nullptr);
+    explicit AppearanceEditorPane(DeckSync& deckSync, QWidget* parent = nullptr);
 
   private:
     using TextField = QString AppearanceSettings::*;
@@ -44,8 +44,8 @@ class AppearanceEditorPane : public QWidget {
     template <typename Change>
     void write(Change change);
 
-    HubListener& m_listener;
-    // The record the form was last drawn from; what a change builds on when the listener holds
+    DeckSync& m_deckSync;
+    // The record the form was last drawn from; what a change builds on when DeckSync holds
     // none.
     std::optional<AppearanceSettings> m_snapshot;
     QLabel* m_waiting = nullptr;

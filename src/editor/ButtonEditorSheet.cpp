@@ -4,7 +4,6 @@
 #include <utility>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -15,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "editor/ButtonParameterFields.h"
-#include "editor/Localized.h"
 #include "editor/SheetForm.h"
-#include "hub/HubListener.h"
+#include "hub/DeckSync.h"
+#include "model/UserText.h"
 #include "style/KOVARule.h"
 #include "style/KOVATheme.h"
 
@@ -42,7 +41,7 @@ constexpr HubActionType offeredTypes[] = {
 QString chooseScriptInDialog(QWidget* parent) {
     return QFileDialog::getOpenFileName(
         parent,
-        localized("実行するスクリプトを選択してください（ホームフォルダ配下のみ実行できます）"),
+        userText("実行するスクリプトを選択してください（ホームフォルダ配下のみ実行できます）"),
         QDir::homePath());
 }
 
@@ -70,11 +69,10 @@ std::optional<ProfileDocument> withButton(ProfileDocument document, int profileI
 
 }  // namespace
 
-ButtonEditorSheet::ButtonEditorSheet(HubListener& listener, ButtonEditContext context,
-                                     QWidget* parent)
+ButtonEditorSheet::ButtonEditorSheet(DeckSync& deckSync, ButtonEditContext context, QWidget* parent)
     : QDialog(parent),
       scriptChooser(chooseScriptInDialog),
-      m_listener(listener),
+      m_deckSync(deckSync),
       m_context(std::move(context)) {
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setFixedSize(sheetSize);
@@ -124,14 +122,14 @@ void ButtonEditorSheet::addTypePicker(SheetForm& form) {
         m_type->addItem(displayName(m_context.button->type), rawValue(m_context.button->type));
         m_type->setEnabled(false);
     }
-    form.addRow(localized("種類"), m_type);
+    form.addRow(userText("種類"), m_type);
 }
 
 QLineEdit* ButtonEditorSheet::addField(SheetForm& form, const QString& objectName,
                                        const char* title) {
     auto* field = new QLineEdit(form.parentWidget());
     field->setObjectName(objectName);
-    form.addRow(localized(title), field);
+    form.addRow(userText(title), field);
     return field;
 }
 
@@ -140,10 +138,10 @@ QWidget* ButtonEditorSheet::makeFooter() {
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(footerMargin, footerMargin, footerMargin, footerMargin);
     row->addStretch();
-    auto* cancel = new QPushButton(localized("キャンセル"), footer);
+    auto* cancel = new QPushButton(userText("キャンセル"), footer);
     cancel->setObjectName(u"cancel"_s);
     cancel->setAutoDefault(false);
-    m_save = new QPushButton(localized("保存"), footer);
+    m_save = new QPushButton(userText("保存"), footer);
     m_save->setObjectName(u"save"_s);
     m_save->setDefault(true);
     row->addWidget(cancel);
@@ -189,7 +187,7 @@ std::optional<QString> ButtonEditorSheet::scheduleString() const {
 }
 
 void ButtonEditorSheet::save() {
-    const std::optional<ProfileDocument>& latest = m_listener.latestProfileDoc();
+    const std::optional<ProfileDocument>& latest = m_deckSync.latestProfileDoc();
     if (latest) {
         DeckButton button = m_context.button.value_or(DeckButton{});
         if (!m_context.button) {
@@ -198,7 +196,7 @@ void ButtonEditorSheet::save() {
         const std::optional<ProfileDocument> edited = withButton(
             *latest, m_context.profileIndex, m_context.pageIndex, draft().appliedTo(button));
         if (edited) {
-            m_listener.pushProfiles(*edited);
+            m_deckSync.pushProfiles(*edited);
         }
     }
     accept();

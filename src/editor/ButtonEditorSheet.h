@@ -16,19 +16,19 @@ class QPushButton;
 namespace kova {
 
 class ButtonParameterFields;
-class HubListener;
+class DeckSync;
 class SheetForm;
 
 // The modal sheet, 460 × 470, in which the user creates a button on a page of a deck or edits
 // one: a form ("種類", "ラベル", "SF Symbols 名" and the fields of the chosen type), a divider
 // and a footer with "キャンセル" and "保存". Saving writes the button into a copy of the
-// listener's latest document and pushes it; the fields are the sheet's own until then, so a
+// latest document and pushes it; the fields are the sheet's own until then, so a
 // document arriving from the phone meanwhile changes nothing on the screen.
 class ButtonEditorSheet : public QDialog {
     Q_OBJECT
 
   public:
-    ButtonEditorSheet(HubListener& listener, ButtonEditContext context, QWidget* parent = nullptr);
+    ButtonEditorSheet(DeckSync& deckSync, ButtonEditContext context, QWidget* parent = nullptr);
 
     const ButtonEditContext& context() const { return m_context; }
 
@@ -59,7 +59,7 @@ class ButtonEditorSheet : public QDialog {
     void display(const ButtonDraft& draft);
     void refresh();
 
-    HubListener& m_listener;
+    DeckSync& m_deckSync;
     ButtonEditContext m_context;
     QComboBox* m_type = nullptr;
     QLineEdit* m_label = nullptr;

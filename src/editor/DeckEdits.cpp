@@ -1,8 +1,6 @@
 #include "editor/DeckEdits.h"
 
-#include <QCoreApplication>
-
-#include "editor/Localized.h"
+#include "model/UserText.h"
 
 namespace kova::DeckEdits {
 
@@ -59,9 +57,9 @@ void placeLauncherOnHomeDeck(QList<DeckProfile>& profiles, const DeckButton& lau
 }  // namespace
 
 ProfileDocument withEmptyDeck(const ProfileDocument& document) {
-    const DeckPage page{QUuid::createUuid(), localized("ページ 1"), {}};
+    const DeckPage page{QUuid::createUuid(), userText("ページ 1"), {}};
     const DeckProfile deck{QUuid::createUuid(),
-                           localized("新しいデッキ"),
+                           userText("新しいデッキ"),
                            {page},
                            std::nullopt,
                            QStringLiteral("square.grid.3x3")};

@@ -4,7 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "hub/HubListener.h"
+#include "hub/DeckSync.h"
+#include "model/UserText.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"
 
@@ -26,7 +27,7 @@ QLabel* centredLabel(const QString& text, const QFont& font, KOVAColour colour, 
 
 }  // namespace
 
-EditorNotice::EditorNotice(HubListener& listener, QWidget* parent) : QWidget(parent) {
+EditorNotice::EditorNotice(DeckSync& deckSync, QWidget* parent) : QWidget(parent) {
     KOVATheme::useBackground(this, KOVAColour::bg);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
@@ -38,11 +39,11 @@ EditorNotice::EditorNotice(HubListener& listener, QWidget* parent) : QWidget(par
     showSymbol();
     connect(&KOVATheme::notifier(), &KOVATheme::Notifier::changed, this, &EditorNotice::showSymbol);
 
-    QLabel* title = centredLabel(QString::fromUtf8("iPhone が接続されていません"),
+    QLabel* title = centredLabel(userText("iPhone が接続されていません"),
                                  KOVATheme::font(15, QFont::Medium), KOVAColour::text, this);
     title->setObjectName(QStringLiteral("title"));
     QLabel* explanation = centredLabel(
-        QString::fromUtf8(
+        userText(
             "iPhone で KOVA.HUB を開いて Mac に接続すると、ここでデッキと外観を編集できます。"),
         KOVATheme::font(12), KOVAColour::text2, this);
     explanation->setObjectName(QStringLiteral("explanation"));
@@ -51,10 +52,10 @@ EditorNotice::EditorNotice(HubListener& listener, QWidget* parent) : QWidget(par
     // centred item gets its height for that width only when asked for it.
     explanation->setFixedSize(explanationWidth, explanation->heightForWidth(explanationWidth));
 
-    auto* retry = new QPushButton(QString::fromUtf8("再確認"), this);
+    auto* retry = new QPushButton(userText("再確認"), this);
     retry->setObjectName(QStringLiteral("retry"));
     retry->setFont(KOVATheme::font(12));
-    connect(retry, &QPushButton::clicked, &listener, &HubListener::requestSettings);
+    connect(retry, &QPushButton::clicked, &deckSync, &DeckSync::requestSettings);
 
     column->addWidget(m_symbol, 0, Qt::AlignHCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);

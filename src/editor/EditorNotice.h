@@ -6,7 +6,7 @@ class QLabel;
 
 namespace kova {
 
-class HubListener;
+class DeckSync;
 
 // What the editor window shows while no phone's decks are there: a column centred in the
 // window on `bg`: the symbol "iphone.gen3.slash", "iPhone が接続されていません", an explanation
@@ -15,7 +15,7 @@ class EditorNotice : public QWidget {
     Q_OBJECT
 
   public:
-    explicit EditorNotice(HubListener& listener, QWidget* parent = nullptr);
+    explicit EditorNotice(DeckSync& deckSync, QWidget* parent = nullptr);
 
   private:
     void showSymbol();

@@ -1,6 +1,5 @@
 #include "editor/EditorSidebar.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -8,8 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "editor/Localized.h"
 #include "model/DeckTemplates.h"
+#include "model/UserText.h"
 #include "style/KOVARule.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"
@@ -44,9 +43,9 @@ EditorSidebar::EditorSidebar(QWidget* parent) : QWidget(parent) {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setIconSize(QSize(rowIconSize, rowIconSize));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_decks = section(localized("デッキ"));
-    QTreeWidgetItem* phone = section(QStringLiteral("iPhone"));
-    m_appearance = new QTreeWidgetItem(phone, {localized("外観")});
+    m_decks = section(userText("デッキ"));
+    QTreeWidgetItem* phone = section(userText("iPhone"));
+    m_appearance = new QTreeWidgetItem(phone, {userText("外観")});
     m_appearance->setData(0, symbolRole, QStringLiteral("paintpalette"));
     m_list->expandAll();
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &EditorSidebar::reportSelection);
@@ -73,8 +72,8 @@ QTreeWidgetItem* EditorSidebar::section(const QString& title) {
 void EditorSidebar::buildAddMenu() {
     m_addButton = new QToolButton(this);
     m_addButton->setObjectName(QStringLiteral("addProfile"));
-    m_addButton->setText(localized("プロファイルを追加"));
-    m_addButton->setToolTip(localized("空のデッキ、またはテンプレートから追加"));
+    m_addButton->setText(userText("プロファイルを追加"));
+    m_addButton->setToolTip(userText("空のデッキ、またはテンプレートから追加"));
     m_addButton->setFont(KOVATheme::font(12, QFont::Medium));
     m_addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_addButton->setAutoRaise(true);
@@ -86,11 +85,11 @@ void EditorSidebar::buildAddMenu() {
 
     auto* menu = new QMenu(m_addButton);
     menu->setObjectName(QStringLiteral("addProfileMenu"));
-    QAction* empty = menu->addAction(localized("空のデッキ"));
+    QAction* empty = menu->addAction(userText("空のデッキ"));
     empty->setObjectName(QStringLiteral("addEmptyDeck"));
     connect(empty, &QAction::triggered, this, &EditorSidebar::emptyDeckRequested);
     menu->addSeparator();
-    QMenu* templates = menu->addMenu(localized("テンプレートから"));
+    QMenu* templates = menu->addMenu(userText("テンプレートから"));
     templates->setObjectName(QStringLiteral("addFromTemplate"));
     for (const DeckTemplateCategory& category : DeckTemplates::categories()) {
         addMenuSection(templates, category.name);

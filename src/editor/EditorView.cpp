@@ -1,7 +1,6 @@
 #include "editor/EditorView.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -17,10 +16,10 @@
 #include "editor/DeckEdits.h"
 #include "editor/EditorNotice.h"
 #include "editor/EditorSidebar.h"
-#include "editor/Localized.h"
 #include "editor/ProfileEditorPane.h"
-#include "hub/HubListener.h"
+#include "hub/DeckSync.h"
 #include "model/Json.h"
+#include "model/UserText.h"
 #include "style/KOVARule.h"
 #include "style/KOVATheme.h"
 
@@ -36,50 +35,50 @@ QString jsonFilter() {
 
 QString chooseExportLocation(QWidget* parent) {
     return QFileDialog::getSaveFileName(
-        parent, localized("プロファイル一式を人間にも AI にも読める JSON として書き出します"),
+        parent, userText("プロファイル一式を人間にも AI にも読める JSON として書き出します"),
         QDir::home().filePath(QString::fromLatin1(exportFileName)), jsonFilter());
 }
 
 QString chooseImportLocation(QWidget* parent) {
     return QFileDialog::getOpenFileName(
         parent,
-        localized("プロファイル一式の JSON を読み込みます (現在のデッキ構成をすべて置き換えます)"),
+        userText("プロファイル一式の JSON を読み込みます (現在のデッキ構成をすべて置き換えます)"),
         QDir::homePath(), jsonFilter());
 }
 
 }  // namespace
 
-EditorView::EditorView(HubListener& listener, QWidget* parent)
+EditorView::EditorView(DeckSync& deckSync, QWidget* parent)
     : QWidget(parent),
       exportLocation(chooseExportLocation),
       importLocation(chooseImportLocation),
-      m_listener(listener) {
+      m_deckSync(deckSync) {
     setObjectName(QStringLiteral("editorView"));
     KOVATheme::useBackground(this, KOVAColour::bg);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_states = new QStackedWidget(this);
-    m_notice = new EditorNotice(listener, m_states);
+    m_notice = new EditorNotice(deckSync, m_states);
     m_states->addWidget(m_notice);
     m_editor = buildEditor();
     m_states->addWidget(m_editor);
     layout->addWidget(m_states);
 
-    m_exportAction = new QAction(localized("書き出す…"), this);
+    m_exportAction = new QAction(userText("書き出す…"), this);
     m_exportAction->setObjectName(QStringLiteral("export"));
-    m_exportAction->setToolTip(localized("プロファイル一式を JSON に書き出す"));
+    m_exportAction->setToolTip(userText("プロファイル一式を JSON に書き出す"));
     connect(m_exportAction, &QAction::triggered, this, [this] {
         if (const auto document = shownDocument()) {
             exportDocument(*document);
         }
     });
-    m_importAction = new QAction(localized("読み込む…"), this);
+    m_importAction = new QAction(userText("読み込む…"), this);
     m_importAction->setObjectName(QStringLiteral("import"));
-    m_importAction->setToolTip(localized("JSON からプロファイル一式を読み込む (全置き換え)"));
+    m_importAction->setToolTip(userText("JSON からプロファイル一式を読み込む (全置き換え)"));
     connect(m_importAction, &QAction::triggered, this, &EditorView::importDocument);
 
-    connect(&listener, &HubListener::latestProfileDocChanged, this, &EditorView::redraw);
-    connect(&listener, &HubListener::hasAuthorizedClientChanged, this, &EditorView::redraw);
+    connect(&deckSync, &DeckSync::latestProfileDocChanged, this, &EditorView::redraw);
+    connect(&deckSync, &DeckSync::hasAuthorizedClientChanged, this, &EditorView::redraw);
     redraw();
 }
 
@@ -105,15 +104,15 @@ QWidget* EditorView::buildEditor() {
     columns->addWidget(new KOVARule(KOVAColour::border, QSize(1, 1), editor));
 
     m_detail = new QStackedWidget(editor);
-    m_placeholder = new QLabel(localized("プロファイルを選択してください"), m_detail);
+    m_placeholder = new QLabel(userText("プロファイルを選択してください"), m_detail);
     m_placeholder->setObjectName(QStringLiteral("placeholder"));
     m_placeholder->setAlignment(Qt::AlignCenter);
     KOVATheme::useTextColour(m_placeholder, KOVAColour::text3);
     m_profilePane = new ProfileEditorPane(
-        m_listener,
+        m_deckSync,
         [this](int page, const std::optional<DeckButton>& button) { editButton(page, button); },
         [this] { confirmDeleteProfile(); }, m_detail);
-    m_appearancePane = new AppearanceEditorPane(m_listener, m_detail);
+    m_appearancePane = new AppearanceEditorPane(m_deckSync, m_detail);
     m_detail->addWidget(m_placeholder);
     m_detail->addWidget(m_profilePane);
     m_detail->addWidget(m_appearancePane);
@@ -122,10 +121,10 @@ QWidget* EditorView::buildEditor() {
 }
 
 std::optional<ProfileDocument> EditorView::shownDocument() const {
-    if (!m_listener.hasAuthorizedClient()) {
+    if (!m_deckSync.hasAuthorizedClient()) {
         return std::nullopt;  // a document received earlier stays hidden, and comes back
     }
-    return m_listener.latestProfileDoc();
+    return m_deckSync.latestProfileDoc();
 }
 
 void EditorView::redraw() {
@@ -145,7 +144,7 @@ void EditorView::redraw() {
 void EditorView::showDetail(const ProfileDocument& document) {
     if (m_selection && m_selection->kind == EditorSelection::Kind::appearance) {
         m_detail->setCurrentWidget(m_appearancePane);
-        Q_EMIT titleChanged(localized("外観"));
+        Q_EMIT titleChanged(userText("外観"));
     } else if (m_selection && m_selection->index >= 0 &&
                m_selection->index < document.profiles.size()) {
         m_profilePane->showProfile(document, m_selection->index);
@@ -165,7 +164,7 @@ void EditorView::select(const std::optional<EditorSelection>& selection) {
 void EditorView::addEmptyDeck() {
     if (const auto document = shownDocument()) {
         const ProfileDocument changed = DeckEdits::withEmptyDeck(*document);
-        m_listener.pushProfiles(changed);
+        m_deckSync.pushProfiles(changed);
         select(EditorSelection::profile(int(changed.profiles.size() - 1)));
     }
 }
@@ -173,7 +172,7 @@ void EditorView::addEmptyDeck() {
 void EditorView::addTemplateDeck(const DeckTemplate& deckTemplate) {
     if (const auto document = shownDocument()) {
         const ProfileDocument changed = DeckEdits::withTemplateDeck(*document, deckTemplate);
-        m_listener.pushProfiles(changed);
+        m_deckSync.pushProfiles(changed);
         select(EditorSelection::profile(int(changed.profiles.size() - 1)));
     }
 }
@@ -184,13 +183,13 @@ void EditorView::confirmDeleteProfile() {
         return;
     }
     auto* dialog =
-        new QMessageBox(QMessageBox::Warning, localized("このプロファイルを削除しますか?"),
-                        localized("このプロファイルを削除しますか?"), QMessageBox::NoButton, this);
+        new QMessageBox(QMessageBox::Warning, userText("このプロファイルを削除しますか?"),
+                        userText("このプロファイルを削除しますか?"), QMessageBox::NoButton, this);
     dialog->setObjectName(QStringLiteral("deleteProfileDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* remove = dialog->addButton(localized("削除"), QMessageBox::DestructiveRole);
+    QPushButton* remove = dialog->addButton(userText("削除"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("confirmDelete"));
-    QPushButton* cancel = dialog->addButton(localized("キャンセル"), QMessageBox::RejectRole);
+    QPushButton* cancel = dialog->addButton(userText("キャンセル"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelDelete"));
     dialog->setDefaultButton(cancel);
     connect(remove, &QPushButton::clicked, this, &EditorView::deleteSelectedProfile);
@@ -204,7 +203,7 @@ void EditorView::deleteSelectedProfile() {
         return;
     }
     if (const auto changed = DeckEdits::withoutDeck(*document, m_selection->index)) {
-        m_listener.pushProfiles(*changed);
+        m_deckSync.pushProfiles(*changed);
         select(EditorSelection::profile(0));
     }
 }
@@ -221,7 +220,7 @@ void EditorView::editButton(int pageIndex, const std::optional<DeckButton>& butt
         }
         m_sheet->close();  // another identity replaces the sheet
     }
-    auto* sheet = new ButtonEditorSheet(m_listener, context, this);
+    auto* sheet = new ButtonEditorSheet(m_deckSync, context, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet = sheet;
     sheet->open();
@@ -258,7 +257,7 @@ void EditorView::importDocument() {
     if (document.profiles.isEmpty()) {
         return;
     }
-    m_listener.pushProfiles(document);
+    m_deckSync.pushProfiles(document);
     select(EditorSelection::profile(0));
 }
 

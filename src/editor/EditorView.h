@@ -20,22 +20,22 @@ namespace kova {
 
 class AppearanceEditorPane;
 class ButtonEditorSheet;
+class DeckSync;
 class EditorNotice;
 class EditorSidebar;
-class HubListener;
 class ProfileEditorPane;
 
 // The editor window's content. While a phone is authorized and its decks are there, the
 // sidebar and the pane of what it selects; otherwise the notice that no phone is connected.
-// It keeps no document of its own: every change is made on a copy of the listener's latest
-// document and pushed at once, and the view redraws from what the push publishes.
+// It keeps no document of its own: every change is made on a copy of the latest document
+// and pushed at once, and the view redraws from what the push publishes.
 class EditorView : public QWidget {
     Q_OBJECT
 
   public:
     using LocationChooser = std::function<QString(QWidget* parent)>;
 
-    explicit EditorView(HubListener& listener, QWidget* parent = nullptr);
+    explicit EditorView(DeckSync& deckSync, QWidget* parent = nullptr);
     ~EditorView() override;
 
     // The window's toolbar: "書き出す…" and "読み込む…", enabled only with the editor shown.
@@ -71,7 +71,7 @@ class EditorView : public QWidget {
     void editButton(int pageIndex, const std::optional<DeckButton>& button);
     QWidget* buildEditor();
 
-    HubListener& m_listener;
+    DeckSync& m_deckSync;
     std::optional<EditorSelection> m_selection = EditorSelection::profile(0);
     QStackedWidget* m_states = nullptr;
     EditorNotice* m_notice = nullptr;

@@ -1,6 +1,5 @@
 #include "editor/ProfileButtonRow.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ButtonSummary.h"
-#include "editor/Localized.h"
+#include "model/UserText.h"
 #include "style/KOVAPlainButton.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"
@@ -141,10 +140,10 @@ QWidget* ProfileButtonRow::controls() {
     down->setEnabled(m_place.buttonIndex < m_place.buttonCount - 1);
     KOVAPlainButton* edit =
         iconButton(QStringLiteral("pencil"), QStringLiteral("editButton"), group);
-    edit->setToolTip(localized("編集"));
+    edit->setToolTip(userText("編集"));
     KOVAPlainButton* remove =
         iconButton(QStringLiteral("trash"), QStringLiteral("deleteButton"), group);
-    remove->setToolTip(localized("削除"));
+    remove->setToolTip(userText("削除"));
 
     // Each action may make the window draw the pane again, so the handlers touch nothing of
     // the row after the call.

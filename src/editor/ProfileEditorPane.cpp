@@ -1,6 +1,5 @@
 #include "editor/ProfileEditorPane.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "editor/ButtonSummary.h"
-#include "editor/Localized.h"
 #include "editor/ProfilePageSection.h"
-#include "hub/HubListener.h"
+#include "hub/DeckSync.h"
 #include "model/SpaceTrimming.h"
+#include "model/UserText.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"
 
@@ -24,10 +23,10 @@ constexpr int deleteSymbolSize = 12;
 
 }  // namespace
 
-ProfileEditorPane::ProfileEditorPane(HubListener& listener, EditButton onEditButton,
+ProfileEditorPane::ProfileEditorPane(DeckSync& deckSync, EditButton onEditButton,
                                      std::function<void()> onDeleteProfile, QWidget* parent)
     : QWidget(parent),
-      m_listener(listener),
+      m_deckSync(deckSync),
       m_onEditButton(std::move(onEditButton)),
       m_onDeleteProfile(std::move(onDeleteProfile)) {
     KOVATheme::useBackground(this, KOVAColour::bg);
@@ -65,14 +64,14 @@ QWidget* ProfileEditorPane::header() {
 
     m_name = new QLineEdit(header);
     m_name->setObjectName(QStringLiteral("profileName"));
-    m_name->setPlaceholderText(localized("プロファイル名"));
+    m_name->setPlaceholderText(userText("プロファイル名"));
     m_name->setMaximumWidth(nameFieldMaxWidth);
     connect(m_name, &QLineEdit::returnPressed, this, &ProfileEditorPane::commitName);
     row->addWidget(m_name, 1, Qt::AlignVCenter);
     row->addStretch();
 
     m_deleteProfile = new QPushButton(KOVASymbols::icon(QStringLiteral("trash")),
-                                      localized("プロファイルを削除"), header);
+                                      userText("プロファイルを削除"), header);
     m_deleteProfile->setObjectName(QStringLiteral("deleteProfile"));
     m_deleteProfile->setFont(KOVATheme::font(12));
     m_deleteProfile->setIconSize(QSize(deleteSymbolSize, deleteSymbolSize));
@@ -135,7 +134,7 @@ void ProfileEditorPane::commitName() {
     }
     ProfileDocument changed = *m_doc;
     profileOf(changed).name = name;
-    m_listener.pushProfiles(changed);
+    m_deckSync.pushProfiles(changed);
 }
 
 void ProfileEditorPane::move(int pageIndex, int from, int offset) {
@@ -149,7 +148,7 @@ void ProfileEditorPane::move(int pageIndex, int from, int offset) {
         return;
     }
     buttons.swapItemsAt(from, to);
-    m_listener.pushProfiles(changed);
+    m_deckSync.pushProfiles(changed);
 }
 
 void ProfileEditorPane::remove(int pageIndex, int buttonIndex) {
@@ -162,7 +161,7 @@ void ProfileEditorPane::remove(int pageIndex, int buttonIndex) {
         return;
     }
     buttons.removeAt(buttonIndex);
-    m_listener.pushProfiles(changed);
+    m_deckSync.pushProfiles(changed);
 }
 
 QString ProfileEditorPane::summary(const DeckButton& button) {

@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace kova {
 
-class HubListener;
+class DeckSync;
 class ProfilePageSection;
 
 // The editor's pane for one deck, scrolling on `bg`: the deck's name field and, with two or
@@ -29,7 +29,7 @@ class ProfileEditorPane : public QWidget {
   public:
     using EditButton = std::function<void(int pageIndex, const std::optional<DeckButton>& button)>;
 
-    ProfileEditorPane(HubListener& listener, EditButton onEditButton,
+    ProfileEditorPane(DeckSync& deckSync, EditButton onEditButton,
                       std::function<void()> onDeleteProfile, QWidget* parent = nullptr);
 
     // Draws the profile at `profileIndex` of `doc` (always a position inside doc.profiles).
@@ -55,7 +55,7 @@ class ProfileEditorPane : public QWidget {
     bool holdsPage(int pageIndex) const;
     DeckProfile& profileOf(ProfileDocument& doc) const;
 
-    HubListener& m_listener;
+    DeckSync& m_deckSync;
     EditButton m_onEditButton;
     std::function<void()> m_onDeleteProfile;
     std::optional<ProfileDocument> m_doc;  // as last drawn

@@ -1,13 +1,12 @@
 #include "editor/ProfilePageSection.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editor/Localized.h"
+#include "model/UserText.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"
 
@@ -67,7 +66,7 @@ QWidget* ProfilePageSection::header(const QString& name) {
     row->addWidget(title);
     row->addStretch();
 
-    m_add = new QPushButton(localized("ボタンを追加"), header);
+    m_add = new QPushButton(userText("ボタンを追加"), header);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setFont(KOVATheme::font(12, QFont::Medium));
     m_add->setCursor(Qt::PointingHandCursor);
@@ -88,7 +87,7 @@ QWidget* ProfilePageSection::box(const DeckPage& page) {
     rows->setSpacing(1);
     if (page.buttons.isEmpty()) {
         QLabel* empty =
-            textLabel(localized("ボタンがありません"), KOVATheme::font(12), KOVAColour::text3, box);
+            textLabel(userText("ボタンがありません"), KOVATheme::font(12), KOVAColour::text3, box);
         empty->setObjectName(QStringLiteral("emptyPage"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(0, emptyPadding, 0, emptyPadding);

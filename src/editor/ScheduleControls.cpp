@@ -1,12 +1,11 @@
 #include "editor/ScheduleControls.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "editor/Localized.h"
 #include "editor/SheetForm.h"
+#include "model/UserText.h"
 #include "style/KOVASwitch.h"
 
 namespace kova {
@@ -40,20 +39,20 @@ ScheduleControls::ScheduleControls(SheetForm& form) : QObject(form.parentWidget(
     QWidget* owner = form.parentWidget();
     m_enabled = new KOVASwitch(owner);
     m_enabled->setObjectName(u"scheduleEnabled"_s);
-    m_form.addRow(localized("スケジュール実行"), m_enabled);
+    m_form.addRow(userText("スケジュール実行"), m_enabled);
 
     m_frequency = picker(u"scheduleFrequency"_s, owner);
-    m_frequency->addItem(localized("毎日"), u"daily"_s);
-    m_frequency->addItem(localized("平日"), u"weekdays"_s);
-    m_frequency->addItem(localized("毎週"), u"weekly"_s);
-    m_form.addRow(localized("頻度"), m_frequency);
+    m_frequency->addItem(userText("毎日"), u"daily"_s);
+    m_frequency->addItem(userText("平日"), u"weekdays"_s);
+    m_frequency->addItem(userText("毎週"), u"weekly"_s);
+    m_form.addRow(userText("頻度"), m_frequency);
 
     m_weekday = picker(u"scheduleWeekday"_s, owner);
     int day = 1;  // 1 Sunday … 7 Saturday, as in the rule
     for (const char* name : {"日", "月", "火", "水", "木", "金", "土"}) {
-        m_weekday->addItem(localized(name), day++);
+        m_weekday->addItem(userText(name), day++);
     }
-    m_form.addRow(localized("曜日"), m_weekday);
+    m_form.addRow(userText("曜日"), m_weekday);
     addTimeRow();
 
     display(ScheduleDraft{});
@@ -73,10 +72,10 @@ void ScheduleControls::addTimeRow() {
     m_hour = numberPicker(u"scheduleHour"_s, 23, m_time);
     m_minute = numberPicker(u"scheduleMinute"_s, 59, m_time);
     row->addWidget(m_hour);
-    row->addWidget(new QLabel(localized("分"), m_time));
+    row->addWidget(new QLabel(userText("分"), m_time));
     row->addWidget(m_minute);
     row->addStretch();
-    m_form.addRow(localized("時"), m_time);
+    m_form.addRow(userText("時"), m_time);
 }
 
 ScheduleDraft ScheduleControls::draft() const {

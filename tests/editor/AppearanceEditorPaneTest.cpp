@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include "EditorFixture.h"
 #include "editor/AppearanceEditorPane.h"
-#include "editor/EditorFixture.h"
 #include "style/KOVATheme.h"
 
 namespace kova {
@@ -31,7 +31,7 @@ QString japanese(const char* text) {
 class AppearanceEditorPaneTest : public EditorFixture {
   protected:
     void showPane() {
-        pane = std::make_unique<AppearanceEditorPane>(*listener);
+        pane = std::make_unique<AppearanceEditorPane>(deckSync);
         pane->resize(640, 480);
         pane->show();
     }
@@ -79,7 +79,7 @@ TEST_F(AppearanceEditorPaneTest, WaitsWithOnlyTheWaitingTextUntilTheRecordArrive
     EXPECT_TRUE(pane->findChildren<QComboBox*>().isEmpty());
     EXPECT_TRUE(pane->findChildren<QAbstractButton*>().isEmpty());
     // The pane does not ask for the record itself.
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 
     phoneSends(std::nullopt, creamAppearance());
     EXPECT_FALSE(waiting->isVisible());
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.picker); });
 
 // One user change: the whole record goes to the phone once, with only that field changed, and
-// the listener keeps it.
+// it is kept as the latest record.
 struct UserChange {
     const char* control;
     const char* row;  // the picker's row to pick; none: the switch is flipped
@@ -188,8 +188,8 @@ TEST_P(AppearanceUserChange, PushesTheWholeRecordOnceWithOnlyThatField) {
     AppearanceSettings expected = creamAppearance();
     GetParam().change(expected);
     EXPECT_EQ(pushedAppearance(), expected);
-    EXPECT_EQ(listener->latestAppearance(), expected);
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_EQ(deckSync.latestAppearance(), expected);
+    EXPECT_TRUE(nothingMoreSent());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,7 +236,7 @@ TEST_F(AppearanceEditorPaneTest, TwoQuickChangesPushTwiceTheSecondBuiltOnTheFirs
     second.keepAwake = true;
     EXPECT_EQ(pushedAppearance(), second);
     EXPECT_EQ(child<QComboBox>("theme")->currentText(), japanese("ダーク"));
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 }
 
 TEST_F(AppearanceEditorPaneTest, RecordFromThePhoneReplacesTheValuesAndPushesNothing) {
@@ -255,8 +255,8 @@ TEST_F(AppearanceEditorPaneTest, RecordFromThePhoneReplacesTheValuesAndPushesNot
     EXPECT_EQ(child<QComboBox>("buttonSize")->currentText(), japanese("小"));
     EXPECT_FALSE(child<QAbstractButton>("showLabels")->isChecked());
     EXPECT_TRUE(child<QAbstractButton>("keepAwake")->isChecked());
-    EXPECT_TRUE(phoneGetsNothing());
-    EXPECT_EQ(listener->latestAppearance(), newer);
+    EXPECT_TRUE(nothingMoreSent());
+    EXPECT_EQ(deckSync.latestAppearance(), newer);
 }
 
 }  // namespace

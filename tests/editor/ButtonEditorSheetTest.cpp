@@ -10,9 +10,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "EditorFixture.h"
 #include "catalog/AppCatalog.h"
 #include "editor/ButtonEditorSheet.h"
-#include "editor/EditorFixture.h"
 #include "scripts/ScheduleRule.h"
 
 namespace kova {
@@ -25,8 +25,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The sheet on the offscreen screen, driven through its controls, against the real listener:
-// what "保存" does is read back as the document the phone receives.
+// The sheet on the offscreen screen, driven through its controls, against the phones in
+// memory: what "保存" does is read back as the document pushed to them.
 class ButtonEditorSheetTest : public EditorFixture {
   protected:
     // The phone's document: one deck with one page holding `buttons`, or with `pages` pages.
@@ -41,7 +41,7 @@ class ButtonEditorSheetTest : public EditorFixture {
     // The sheet for `button` (none: a new one) on page `pageIndex` of the first deck, shown.
     void open(const std::optional<DeckButton>& button, int pageIndex = 0) {
         sheet =
-            std::make_unique<ButtonEditorSheet>(*listener, ButtonEditContext{0, pageIndex, button});
+            std::make_unique<ButtonEditorSheet>(deckSync, ButtonEditContext{0, pageIndex, button});
         sheet->scriptChooser = [](QWidget*) {
             ADD_FAILURE() << "no file dialog was expected";
             return QString();
@@ -154,7 +154,7 @@ TEST_F(ButtonEditorSheetTest, ReturnSavesOnlyWhileTheButtonIsValid) {
     type(u"label"_s, u"コピー"_s);
     QTest::keyClick(&field(u"label"_s), Qt::Key_Return);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 
     type(u"keys"_s, u"cmd+c"_s);
     QTest::keyClick(&field(u"keys"_s), Qt::Key_Return);
@@ -170,8 +170,8 @@ TEST_F(ButtonEditorSheetTest, CancelClosesWithoutAnyChange) {
     type(u"label"_s, u"別名"_s);
     QTest::mouseClick(&part<QPushButton>(u"cancel"_s), Qt::LeftButton);
     EXPECT_TRUE(closedWith(QDialog::Rejected));
-    EXPECT_TRUE(phoneGetsNothing());
-    EXPECT_EQ(listener->latestProfileDoc()->profiles.at(0).pages.at(0).buttons.at(0), copy);
+    EXPECT_TRUE(nothingMoreSent());
+    EXPECT_EQ(deckSync.latestProfileDoc()->profiles.at(0).pages.at(0).buttons.at(0), copy);
 }
 
 TEST_F(ButtonEditorSheetTest, SwitchingLaunchAppToOpenURLKeepsIdAndPlaceAndDropsBundleId) {
@@ -447,8 +447,8 @@ TEST_F(ButtonEditorSheetTest, SavingAfterThePageWentAwayClosesWithoutAPush) {
     phoneHas({});  // the phone removed the second page meanwhile
     clickSave();
     EXPECT_TRUE(closedWith(QDialog::Accepted));
-    EXPECT_TRUE(phoneGetsNothing());
-    EXPECT_EQ(listener->latestProfileDoc()->profiles.at(0).pages.size(), 1);
+    EXPECT_TRUE(nothingMoreSent());
+    EXPECT_EQ(deckSync.latestProfileDoc()->profiles.at(0).pages.size(), 1);
 }
 
 TEST_F(ButtonEditorSheetTest, DocumentArrivingMeanwhileKeepsTheFieldsAndTakesTheEdit) {

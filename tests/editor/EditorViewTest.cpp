@@ -1,6 +1,9 @@
-// The editor's content against a real listener and an authorized phone: which state it shows,
-// adding decks (empty or from a template), deleting one, and the export and import files.
+// The editor's content against the phones in memory: which state it shows, adding decks (empty
+// or from a template), deleting one, the export and import files, and asking again.
+#include <memory>
+
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,7 +25,7 @@ class EditorViewTest : public EditorFixture {
   protected:
     EditorView& view() {
         if (!m_view) {
-            m_view = std::make_unique<EditorView>(*listener);
+            m_view = std::make_unique<EditorView>(deckSync);
             m_view->resize(780, 520);
             m_view->show();
         }
@@ -101,10 +104,25 @@ TEST_F(EditorViewTest, DocumentStaysHiddenWhileNoPhoneIsAuthorized) {
     phoneSends(documentOf({deck(QStringLiteral("ホーム"))}));
     view();
     EXPECT_FALSE(showsNotice());
-    phone->close();
-    ASSERT_TRUE(waitUntil([&] { return !listener->hasAuthorizedClient(); }));
+    deckSync.setConnected(false);  // the phone left
     EXPECT_TRUE(showsNotice());
-    EXPECT_TRUE(listener->latestProfileDoc().has_value());
+    EXPECT_FALSE(view().exportAction()->isEnabled());
+    EXPECT_TRUE(deckSync.latestProfileDoc().has_value());
+
+    deckSync.setConnected(true);  // and came back
+    EXPECT_FALSE(showsNotice());
+    EXPECT_EQ(sidebarRows().at(1), QString::fromUtf8("  ホーム"));
+}
+
+TEST_F(EditorViewTest, RetryOnTheNoticeAsksThePhonesForTheirSettingsAgain) {
+    EXPECT_TRUE(showsNotice());
+    EXPECT_EQ(deckSync.settingsRequests, 0);  // the view itself never asks
+    auto* retry = view().findChild<QPushButton*>(QStringLiteral("retry"));
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    EXPECT_EQ(deckSync.settingsRequests, 1);
+    retry->click();
+    EXPECT_EQ(deckSync.settingsRequests, 2);
 }
 
 TEST_F(EditorViewTest, EmptyDeckIsAppendedActivatedAndSelected) {
@@ -203,13 +221,13 @@ TEST_F(EditorViewTest, DeleteIsRefusedForTheOnlyDeckAndCancelDoesNothing) {
     phoneSends(documentOf({deck(QStringLiteral("A"))}));
     view().confirmDeleteProfile();
     answerDeleteDialog("confirmDelete");
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 
     phoneSends(documentOf({deck(QStringLiteral("A")), deck(QStringLiteral("B"))}));
     view().confirmDeleteProfile();
     answerDeleteDialog("cancelDelete");
-    EXPECT_TRUE(phoneGetsNothing());
-    EXPECT_EQ(listener->latestProfileDoc()->profiles.size(), 2);
+    EXPECT_TRUE(nothingMoreSent());
+    EXPECT_EQ(deckSync.latestProfileDoc()->profiles.size(), 2);
 }
 
 TEST_F(EditorViewTest, SelectionPastTheEndShowsThePlaceholder) {
@@ -280,14 +298,14 @@ TEST_F(EditorViewFiles, ImportIgnoresFilesItCannotUse) {
         writeFile(text);
         view().importDocument();
     }
-    EXPECT_TRUE(phoneGetsNothing());
-    EXPECT_EQ(listener->latestProfileDoc()->profiles.first().name, QStringLiteral("A"));
+    EXPECT_TRUE(nothingMoreSent());
+    EXPECT_EQ(deckSync.latestProfileDoc()->profiles.first().name, QStringLiteral("A"));
 
     path = scratch.filePath(QStringLiteral("missing.json"));
     view().importDocument();
     view().importLocation = [](QWidget*) { return QString(); };  // cancelled
     view().importDocument();
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "EditorFixture.h"
 #include "app/EditorWindow.h"
 #include "editor/EditorNotice.h"
 #include "editor/EditorView.h"
+#include "hub/HubFixture.h"
+#include "model/Json.h"
 #include "support/EventLoopWait.h"
 #include "support/PhoneProgram.h"
 

@@ -60,17 +60,17 @@ class ProfileEditorPaneTest : public EditorFixture {
     }
 
     // The phone sends `doc`; the pane then draws deck `index` of it, and, as the window does,
-    // draws again from every document the listener publishes.
+    // draws again from every document published.
     void open(const ProfileDocument& doc, int index = 0) {
         phoneSends(doc);
         shownIndex = index;
         pane = std::make_unique<ProfileEditorPane>(
-            *listener,
+            deckSync,
             [this](int pageIndex, const std::optional<DeckButton>& button) {
                 edits.push_back({pageIndex, button});
             },
             [this] { ++deleteRequests; });
-        QObject::connect(listener.get(), &HubListener::latestProfileDocChanged, pane.get(),
+        QObject::connect(&deckSync, &DeckSync::latestProfileDocChanged, pane.get(),
                          [this] { redraw(); });
         redraw();
     }
@@ -80,7 +80,7 @@ class ProfileEditorPaneTest : public EditorFixture {
         redraw();
     }
 
-    void redraw() { pane->showProfile(*listener->latestProfileDoc(), shownIndex); }
+    void redraw() { pane->showProfile(*deckSync.latestProfileDoc(), shownIndex); }
 
     QLineEdit* nameField() const {
         return pane->findChild<QLineEdit*>(QStringLiteral("profileName"));
@@ -123,7 +123,7 @@ TEST_F(ProfileEditorPaneTest, OffersToDeleteTheDeckOnlyWhenAnotherRemains) {
     EXPECT_EQ(remove->text(), japanese("プロファイルを削除"));
     remove->click();
     EXPECT_EQ(deleteRequests, 1);
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 }
 
 TEST_F(ProfileEditorPaneTest, RenamePushesTheTrimmedNameOnceAndReturnAgainPushesNothing) {
@@ -141,16 +141,16 @@ TEST_F(ProfileEditorPaneTest, RenamePushesTheTrimmedNameOnceAndReturnAgainPushes
     EXPECT_EQ(nameField()->text(), japanese("仕事"));
 
     QTest::keyClick(nameField(), Qt::Key_Return);
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 }
 
 TEST_F(ProfileEditorPaneTest, BlankNameSendsNothingAndStaysInTheField) {
     open(document({deck(QStringLiteral("Home"))}));
     const QString blank = japanese("  \u3000 ");
     rename(blank);
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
     EXPECT_EQ(nameField()->text(), blank);
-    EXPECT_EQ(listener->latestProfileDoc()->profiles.at(0).name, QStringLiteral("Home"));
+    EXPECT_EQ(deckSync.latestProfileDoc()->profiles.at(0).name, QStringLiteral("Home"));
 }
 
 TEST_F(ProfileEditorPaneTest, TypedNameIsDiscardedWhenAnotherDeckIsShown) {
@@ -160,7 +160,7 @@ TEST_F(ProfileEditorPaneTest, TypedNameIsDiscardedWhenAnotherDeckIsShown) {
     EXPECT_EQ(nameField()->text(), QStringLiteral("Work"));
     select(0);
     EXPECT_EQ(nameField()->text(), QStringLiteral("Home"));
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 }
 
 TEST_F(ProfileEditorPaneTest, TypedNameGivesWayToANewNameButSurvivesOtherChanges) {
@@ -205,7 +205,7 @@ TEST_F(ProfileEditorPaneTest, MovingTheSecondButtonUpSwapsTheFirstTwo) {
     pane->move(0, 0, -1);
     pane->move(0, 2, +1);
     pane->move(0, 3, -1);
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 }
 
 TEST_F(ProfileEditorPaneTest, DeletingARowPushesThePageWithoutItAndAsksNothing) {
@@ -261,7 +261,7 @@ TEST_F(ProfileEditorPaneTest, AddEditAndAClickOnTheTextOpenTheSheetForTheirPage)
         EXPECT_EQ(edits.at(index).pageIndex, 1);
         EXPECT_EQ(edits.at(index).button, pasted);
     }
-    EXPECT_TRUE(phoneGetsNothing());
+    EXPECT_TRUE(nothingMoreSent());
 }
 
 TEST_F(ProfileEditorPaneTest, RowShowsLabelAndSummaryAndALongSummaryDoesNotWidenThePane) {

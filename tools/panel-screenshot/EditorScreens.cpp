@@ -11,8 +11,9 @@
 #include "client/PhoneConnection.h"
 #include "editor/ButtonEditorSheet.h"
 #include "editor/EditorView.h"
-#include "hub/HubListener.h"
+#include "hub/DeckSync.h"
 #include "model/DeckTemplates.h"
+#include "protocol/HubMessage.h"
 
 namespace kova {
 
@@ -71,17 +72,17 @@ AppearanceSettings appearance() {
 
 }  // namespace
 
-bool saveEditorScreens(HubListener& listener, PhoneConnection& phone, const QDir& folder,
+bool saveEditorScreens(DeckSync& deckSync, PhoneConnection& phone, const QDir& folder,
                        const QPalette& light, const QPalette& dark) {
     HubMessage settings = HubMessage::make(HubMessageKind::settingsDoc);
     settings.profileDoc = twoDecks();
     settings.appearance = appearance();
     phone.send(settings);
-    if (!settle([&] { return listener.latestAppearance().has_value(); })) {
+    if (!settle([&] { return deckSync.latestAppearance().has_value(); })) {
         std::fprintf(stderr, "kova-panel-screenshot: the settings did not arrive\n");
         return false;
     }
-    EditorWindow window(listener);
+    EditorWindow window(deckSync);
     window.show();
     settle([&] { return window.isVisible(); });
     window.view()->select(EditorSelection::profile(0));
@@ -90,8 +91,8 @@ bool saveEditorScreens(HubListener& listener, PhoneConnection& phone, const QDir
     }
 
     const DeckButton backup =
-        listener.latestProfileDoc()->profiles.first().pages.first().buttons.last();
-    ButtonEditorSheet sheet(listener, ButtonEditContext{0, 0, backup}, &window);
+        deckSync.latestProfileDoc()->profiles.first().pages.first().buttons.last();
+    ButtonEditorSheet sheet(deckSync, ButtonEditContext{0, 0, backup}, &window);
     sheet.show();
     settle([&] { return sheet.isVisible(); });
     const bool sheetSaved = saveBoth(sheet, light, dark, folder, QStringLiteral("button-sheet"));
