@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "catalog/AppCatalog.h"
+#include "platform/linux/DesktopIconThemes.h"
+#include "platform/linux/GioApplicationCatalog.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ constexpr double iconSize = 128;
 
 // The first application in list order whose icon can be drawn; empty when none can.
 QString applicationWithIcon() {
-    for (const AppInfo& app : AppCatalog::installedApps()) {
-        if (AppCatalog::iconPNG(app.bundleId, iconSize)) {
+    for (const AppInfo& app : GioApplicationCatalog().installedApps()) {
+        if (GioApplicationCatalog().iconPNG(app.bundleId, iconSize)) {
             return app.bundleId;
         }
     }
@@ -30,7 +31,7 @@ QString applicationWithIcon() {
 void BM_InstalledApps(benchmark::State& state) {
     qsizetype count = 0;
     for (auto _ : state) {
-        const QList<AppInfo> apps = AppCatalog::installedApps();
+        const QList<AppInfo> apps = GioApplicationCatalog().installedApps();
         count = apps.size();
         benchmark::DoNotOptimize(apps.constData());
     }
@@ -62,7 +63,7 @@ void BM_InstalledAppsOfManyFiles(benchmark::State& state) {
     const QByteArray savedDataDirs = qgetenv("XDG_DATA_DIRS");
     qputenv("XDG_DATA_DIRS", QFile::encodeName(scratch.path()));
     for (auto _ : state) {
-        const QList<AppInfo> apps = AppCatalog::installedApps();
+        const QList<AppInfo> apps = GioApplicationCatalog().installedApps();
         benchmark::DoNotOptimize(apps.constData());
     }
     qputenv("XDG_DATA_DIRS", savedDataDirs);
@@ -81,7 +82,7 @@ void BM_IconPNG(benchmark::State& state) {
     }
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const auto png = AppCatalog::iconPNG(bundleId, iconSize);
+        const auto png = GioApplicationCatalog().iconPNG(bundleId, iconSize);
         bytes = png ? png->size() : 0;
         benchmark::DoNotOptimize(png);
     }
@@ -96,7 +97,7 @@ BENCHMARK(BM_IconPNG)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(4)->Us
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    AppCatalog::useDesktopIconThemes();
+    useDesktopIconThemes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

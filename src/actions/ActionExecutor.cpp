@@ -1,15 +1,17 @@
 #include "actions/ActionExecutor.h"
 
+#include <algorithm>
 #include <map>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include "actions/KeystrokeParser.h"
+#include "model/Graphemes.h"
+#include "model/HubActionTraits.h"
+#include "model/UserText.h"
 #include "platform/AccessibilityTrust.h"
 #include "platform/KeyboardInputThread.h"
 #include "platform/KeyboardPoster.h"
@@ -20,11 +22,6 @@
 namespace kova {
 
 namespace {
-
-// Texts go through the localisation lookup keyed by the Japanese text itself.
-QString tr(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 // Linux has no permission to grant: keys need an X display with XTEST or a Wayland compositor
 // that lends a virtual keyboard, and the README says which desktops do what.
@@ -43,7 +40,11 @@ const std::map<QString, int>& mediaKeyCodes() {
 }
 
 ExecutionResult noEvent() {
-    return ExecutionResult::failure(tr("キーイベントを作成できません"));
+    return ExecutionResult::failure(userText("キーイベントを作成できません"));
+}
+
+ExecutionResult phoneSideOnly() {
+    return ExecutionResult::failure(userText("この操作は iPhone 側で実行されます"));
 }
 
 ExecutionResult postMediaKeys(KeyboardPoster& keyboard, const QStringList& names) {
@@ -86,8 +87,8 @@ ExecutionResult postText(KeyboardPoster& keyboard, const QString& text, qsizetyp
     // All of the text or none of it: a text typed in part would read as typed.
     if (const std::u16string missing = keyboard.untypableCharacters(units); !missing.empty()) {
         return ExecutionResult::failure(
-            tr("このデスクトップのキー配列にない文字があるため、何も入力していません: %1")
-                .arg(QString::fromStdU16String(missing)));
+            userText("このデスクトップのキー配列にない文字があるため、何も入力していません: %1",
+                     QString::fromStdU16String(missing)));
     }
     for (std::size_t start = 0; start < units.size(); start += ActionExecutor::textChunkUnits) {
         if (!keyboard.postText(units.substr(start, ActionExecutor::textChunkUnits))) {
@@ -95,7 +96,7 @@ ExecutionResult postText(KeyboardPoster& keyboard, const QString& text, qsizetyp
         }
         keyboard.pause(ActionExecutor::textChunkPause);
     }
-    return ExecutionResult::success(QString::number(count) + tr(" 字を送信しました"));
+    return ExecutionResult::success(userText("%1 字を送信しました", count));
 }
 
 QString expandedPath(const QString& text) {
@@ -111,11 +112,11 @@ QString expandedPath(const QString& text) {
 }  // namespace
 
 QString ActionExecutor::keyboardAccessMissingText() {
-    return tr(accessibilityMessage);
+    return userText(accessibilityMessage);
 }
 
 QString ActionExecutor::keyboardAccessRefusedText() {
-    return tr(
+    return userText(
         "キー操作を送れません。デスクトップのポータル（リモート操作）でキー操作が許可されませんでし"
         "た。"
         "パネルの「もう一度確かめる」で、もう一度たずねます");
@@ -148,16 +149,11 @@ void ActionExecutor::postOnInputThread(std::function<ExecutionResult(KeyboardPos
     });
 }
 
-qsizetype ActionExecutor::characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0) {
-        ++count;
-    }
-    return count;
-}
-
 void ActionExecutor::execute(const DeckButton& button, const Completion& completion) {
+    if (!runsOnDesktop(button.type)) {
+        completion(phoneSideOnly());
+        return;
+    }
     switch (button.type) {
         case HubActionType::launchApp:
             launchApp(button.bundleId, completion);
@@ -173,9 +169,11 @@ void ActionExecutor::execute(const DeckButton& button, const Completion& complet
             return;
         case HubActionType::typeText:
             completion(ExecutionResult::failure(
-                tr("内部エラー: テキスト送信はこの経路では実行されません")));
+                userText("内部エラー: テキスト送信はこの経路では実行されません")));
             return;
         case HubActionType::runScript:  // the dispatcher sends scripts to the script runner
+            break;
+        // The phone's own types were answered above.
         case HubActionType::openMobileApp:
         case HubActionType::runIOSShortcut:
         case HubActionType::clockDigital:
@@ -184,22 +182,22 @@ void ActionExecutor::execute(const DeckButton& button, const Completion& complet
         case HubActionType::clockPanel:
             break;
     }
-    completion(ExecutionResult::failure(tr("この操作は iPhone 側で実行されます")));
+    completion(phoneSideOnly());
 }
 
 void ActionExecutor::launchApp(const std::optional<QString>& bundleId,
                                const Completion& completion) {
     if (!bundleId) {
-        completion(ExecutionResult::failure(tr("アプリが見つかりません（未設定）")));
+        completion(ExecutionResult::failure(userText("アプリが見つかりません（未設定）")));
         return;
     }
     if (bundleId->isEmpty() || !m_services.workspace->hasApplication(*bundleId)) {
-        completion(ExecutionResult::failure(tr("アプリが見つかりません（") + *bundleId + tr("）")));
+        completion(ExecutionResult::failure(userText("アプリが見つかりません（%1）", *bundleId)));
         return;
     }
     m_services.workspace->launchApplication(
         *bundleId, [completion](const std::optional<QString>& error) {
-            completion(error ? ExecutionResult::failure(tr("起動に失敗しました: ") + *error)
+            completion(error ? ExecutionResult::failure(userText("起動に失敗しました: %1", *error))
                              : ExecutionResult::success());
         });
 }
@@ -218,7 +216,7 @@ std::optional<ExecutionResult> ActionExecutor::refuseWithoutTrust() {
 void ActionExecutor::sendKeystroke(const std::optional<QString>& keys,
                                    const Completion& completion) {
     if (!keys || keys->isEmpty()) {
-        completion(ExecutionResult::failure(tr("キーが設定されていません")));
+        completion(ExecutionResult::failure(userText("キーが設定されていません")));
         return;
     }
     if (auto refusal = refuseWithoutTrust()) {
@@ -231,8 +229,8 @@ void ActionExecutor::sendKeystroke(const std::optional<QString>& keys,
         return;
     }
     if (pieces.size() > strokeLimit) {
-        completion(
-            ExecutionResult::failure(tr("キー操作が多すぎます（1 つのボタンで 64 個まで）")));
+        completion(ExecutionResult::failure(
+            userText("キー操作が多すぎます（1 つのボタンで %1 個まで）", strokeLimit)));
         return;
     }
     const bool allMedia = std::all_of(pieces.cbegin(), pieces.cend(), [](const QString& piece) {
@@ -246,7 +244,7 @@ void ActionExecutor::sendKeystroke(const std::optional<QString>& keys,
     }
     const auto strokes = KeystrokeParser::parseSequence(*keys);
     if (!strokes) {
-        completion(ExecutionResult::failure(tr("キー指定を解釈できません（") + *keys + tr("）")));
+        completion(ExecutionResult::failure(userText("キー指定を解釈できません（%1）", *keys)));
         return;
     }
     postOnInputThread(
@@ -256,7 +254,7 @@ void ActionExecutor::sendKeystroke(const std::optional<QString>& keys,
 
 void ActionExecutor::runShortcut(const std::optional<QString>& name, const Completion& completion) {
     if (!name || name->isEmpty()) {
-        completion(ExecutionResult::failure(tr("ショートカット名が設定されていません")));
+        completion(ExecutionResult::failure(userText("ショートカット名が設定されていません")));
         return;
     }
     ShortcutRunner* runner = m_services.shortcuts;
@@ -265,15 +263,14 @@ void ActionExecutor::runShortcut(const std::optional<QString>& name, const Compl
         [runner, name = *name] {
             const ShortcutRunner::Run run = runner->run(name);
             if (!run.started) {
-                return ExecutionResult::failure(tr("ショートカットを実行できません: ") +
-                                                run.startError);
+                return ExecutionResult::failure(
+                    userText("ショートカットを実行できません: %1", run.startError));
             }
             if (run.stoppedAt) {
                 const auto seconds =
                     std::chrono::duration_cast<std::chrono::seconds>(*run.stoppedAt).count();
-                return ExecutionResult::failure(
-                    tr("ショートカット「") + name + tr("」はタイムアウト（") +
-                    QString::number(seconds) + tr(" 秒）で停止しました"));
+                return ExecutionResult::failure(userText(
+                    "ショートカット「%1」はタイムアウト（%2 秒）で停止しました", name, seconds));
             }
             if (run.exitStatus == 0) {
                 return ExecutionResult::success();
@@ -281,49 +278,49 @@ void ActionExecutor::runShortcut(const std::optional<QString>& name, const Compl
             // Error output that is not valid UTF-8 counts as none.
             QStringDecoder decoder(QStringDecoder::Utf8);
             const QString errorText = QString(decoder.decode(run.errorOutput)).trimmed();
-            return ExecutionResult::failure(!decoder.hasError() && !errorText.isEmpty()
-                                                ? errorText
-                                                : tr("ショートカット「") + name +
-                                                      tr("」の実行に失敗しました"));
+            return ExecutionResult::failure(
+                !decoder.hasError() && !errorText.isEmpty()
+                    ? errorText
+                    : userText("ショートカット「%1」の実行に失敗しました", name));
         },
         [completion](const ExecutionResult& result) { completion(result); });
 }
 
 void ActionExecutor::openURL(const std::optional<QString>& text, const Completion& completion) {
     if (!text || text->isEmpty()) {
-        completion(ExecutionResult::failure(tr("URL が設定されていません")));
+        completion(ExecutionResult::failure(userText("URL が設定されていません")));
         return;
     }
     QUrl target;
     if (text->startsWith(u'/') || text->startsWith(u'~')) {
         const QString path = expandedPath(*text);
         if (!QFileInfo::exists(path)) {
-            completion(
-                ExecutionResult::failure(tr("ファイルが見つかりません（") + *text + tr("）")));
+            completion(ExecutionResult::failure(userText("ファイルが見つかりません（%1）", *text)));
             return;
         }
         target = QUrl::fromLocalFile(path);
     } else {
         target = QUrl(*text, QUrl::StrictMode);
         if (!target.isValid()) {
-            completion(ExecutionResult::failure(tr("URL を解釈できません（") + *text + tr("）")));
+            completion(ExecutionResult::failure(userText("URL を解釈できません（%1）", *text)));
             return;
         }
     }
     m_services.workspace->open(target, [completion](const std::optional<QString>& error) {
-        completion(error ? ExecutionResult::failure(tr("開けませんでした: ") + *error)
+        completion(error ? ExecutionResult::failure(userText("開けませんでした: %1", *error))
                          : ExecutionResult::success());
     });
 }
 
 void ActionExecutor::typeText(const std::optional<QString>& text, const Completion& completion) {
     if (!text || text->isEmpty()) {
-        completion(ExecutionResult::failure(tr("テキストがありません")));
+        completion(ExecutionResult::failure(userText("テキストがありません")));
         return;
     }
-    const qsizetype count = characterCount(*text);
+    const qsizetype count = Graphemes::count(*text);
     if (count > typedTextLimit) {
-        completion(ExecutionResult::failure(tr("5000 字を超えるテキストは送れません")));
+        completion(ExecutionResult::failure(
+            userText("%1 字を超えるテキストは送れません", typedTextLimit)));
         return;
     }
     if (auto refusal = refuseWithoutTrust()) {

@@ -60,9 +60,6 @@ class ActionExecutor {
     void runShortcut(const std::optional<QString>& name, const Completion& completion);
     void openURL(const std::optional<QString>& text, const Completion& completion);
 
-    // The number of user-perceived characters (grapheme clusters) of `text`.
-    static qsizetype characterCount(const QString& text);
-
     // What a keyboard button answers where no desktop takes posted keys, and what the panel
     // says then.
     static QString keyboardAccessMissingText();

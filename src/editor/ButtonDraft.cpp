@@ -1,5 +1,8 @@
 #include "editor/ButtonDraft.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QFileInfo>
 
 #include "model/SpaceTrimming.h"
@@ -12,9 +15,36 @@ using namespace Qt::StringLiterals;
 
 const QString defaultSymbol = u"square.grid.3x3"_s;
 
-// Present only while `type` is one of the types the parameter belongs to.
-std::optional<QString> only(bool belongs, const QString& text) {
-    return belongs ? std::optional(text) : std::nullopt;
+// Each parameter field of a button and the sheet's text for it; a `trimmed` text counts and is
+// kept without the spaces around it (the script path).
+struct DraftField {
+    ButtonParameter onButton;
+    QString ButtonDraft::*inDraft;
+    bool trimmed = false;
+};
+
+constexpr auto draftFields = std::to_array<DraftField>({
+    {&DeckButton::bundleId, &ButtonDraft::bundleId},
+    {&DeckButton::keys, &ButtonDraft::keys},
+    {&DeckButton::shortcutName, &ButtonDraft::shortcutName},
+    {&DeckButton::url, &ButtonDraft::url},
+    {&DeckButton::scheme, &ButtonDraft::scheme},
+    {&DeckButton::scriptPath, &ButtonDraft::scriptPath, true},
+});
+
+constexpr bool everyParameterHasADraftField() {
+    return std::all_of(hubActionTraits.begin(), hubActionTraits.end(), [](const auto& row) {
+        return row.parameter == nullptr ||
+               std::any_of(draftFields.begin(), draftFields.end(), [&](const DraftField& field) {
+                   return field.onButton == row.parameter;
+               });
+    });
+}
+static_assert(everyParameterHasADraftField(), "a type's parameter has no field in the sheet");
+
+QString textOf(const ButtonDraft& draft, const DraftField& field) {
+    const QString& text = draft.*field.inDraft;
+    return field.trimmed ? trimmedSpaces(text) : text;
 }
 
 // The name without its last extension; a leading dot (".profile") starts no extension.
@@ -25,18 +55,6 @@ QString nameWithoutExtension(const QString& path) {
 }
 
 }  // namespace
-
-bool isDisplayType(HubActionType type) {
-    switch (type) {
-        case HubActionType::clockDigital:
-        case HubActionType::clockAnalog:
-        case HubActionType::dateToday:
-        case HubActionType::clockPanel:
-            return true;
-        default:
-            return false;
-    }
-}
 
 ScheduleRule ScheduleDraft::rule() const {
     if (frequency == u"weekdays"_s) {
@@ -78,12 +96,9 @@ ButtonDraft ButtonDraft::of(const DeckButton& button) {
     draft.type = button.type;
     draft.label = button.label;
     draft.symbol = button.symbol;
-    draft.bundleId = button.bundleId.value_or(QString());
-    draft.keys = button.keys.value_or(QString());
-    draft.shortcutName = button.shortcutName.value_or(QString());
-    draft.url = button.url.value_or(QString());
-    draft.scheme = button.scheme.value_or(QString());
-    draft.scriptPath = button.scriptPath.value_or(QString());
+    for (const DraftField& field : draftFields) {
+        draft.*field.inDraft = (button.*field.onButton).value_or(QString());
+    }
     draft.schedule = ScheduleDraft::of(button.schedule);
     return draft;
 }
@@ -95,23 +110,10 @@ bool ButtonDraft::isValid() const {
     if (trimmedSpaces(label).isEmpty()) {
         return false;
     }
-    switch (type) {
-        case HubActionType::launchApp:
-            return !bundleId.isEmpty();
-        case HubActionType::keystroke:
-            return !keys.isEmpty();
-        case HubActionType::runShortcut:
-        case HubActionType::runIOSShortcut:
-            return !shortcutName.isEmpty();
-        case HubActionType::runScript:
-            return !trimmedSpaces(scriptPath).isEmpty();
-        case HubActionType::openURL:
-            return !url.isEmpty();
-        case HubActionType::openMobileApp:
-            return !scheme.isEmpty();
-        default:
-            return true;
-    }
+    const ButtonParameter needed = parameterOf(type);
+    return std::none_of(draftFields.begin(), draftFields.end(), [&](const DraftField& field) {
+        return field.onButton == needed && textOf(*this, field).isEmpty();
+    });
 }
 
 std::optional<QString> ButtonDraft::scheduleString() const {
@@ -122,16 +124,15 @@ std::optional<QString> ButtonDraft::scheduleString() const {
 }
 
 DeckButton ButtonDraft::appliedTo(DeckButton button) const {
-    using T = HubActionType;
     button.type = type;
     button.label = trimmedSpaces(label);
     button.symbol = trimmedSpaces(symbol).isEmpty() ? defaultSymbol : symbol;
-    button.bundleId = only(type == T::launchApp, bundleId);
-    button.keys = only(type == T::keystroke, keys);
-    button.shortcutName = only(type == T::runShortcut || type == T::runIOSShortcut, shortcutName);
-    button.url = only(type == T::openURL, url);
-    button.scheme = only(type == T::openMobileApp, scheme);
-    button.scriptPath = only(type == T::runScript, trimmedSpaces(scriptPath));
+    for (const DraftField& field : draftFields) {
+        // Present only for the type the parameter belongs to.
+        button.*field.onButton = field.onButton == parameterOf(type)
+                                     ? std::optional(textOf(*this, field))
+                                     : std::nullopt;
+    }
     button.schedule = scheduleString();
     return button;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "model/DeckButton.h"
+#include "model/HubActionTraits.h"
 #include "scripts/ScheduleRule.h"
 
 namespace kova {
@@ -53,8 +54,5 @@ struct ButtonDraft {
     // from it.
     void takeScript(const QString& path);
 };
-
-// The clock and date parts that the phone draws itself and configures on its side.
-bool isDisplayType(HubActionType type);
 
 }  // namespace kova

@@ -31,13 +31,6 @@ constexpr int groupInset = 16;
 constexpr int formMargin = 12;
 constexpr int footerMargin = 12;
 
-// The types a button can be given here; the phone's display parts are made on the phone.
-constexpr HubActionType offeredTypes[] = {
-    HubActionType::keystroke,     HubActionType::launchApp,      HubActionType::runScript,
-    HubActionType::typeText,      HubActionType::runShortcut,    HubActionType::openURL,
-    HubActionType::openMobileApp, HubActionType::runIOSShortcut,
-};
-
 QString chooseScriptInDialog(QWidget* parent) {
     return QFileDialog::getOpenFileName(
         parent,
@@ -114,7 +107,8 @@ ButtonEditorSheet::ButtonEditorSheet(DeckSync& deckSync, ButtonEditContext conte
 void ButtonEditorSheet::addTypePicker(SheetForm& form) {
     m_type = new QComboBox(form.parentWidget());
     m_type->setObjectName(u"type"_s);
-    for (HubActionType type : offeredTypes) {
+    // The phone's display parts are made on the phone, and are not offered.
+    for (HubActionType type : offeredActionTypes()) {
         m_type->addItem(displayName(type), rawValue(type));
     }
     // A display part keeps its type; its own name is shown so the picker tells the truth.

@@ -1,7 +1,7 @@
 #include "editor/ButtonSummary.h"
 
-#include <QCoreApplication>
-
+#include "model/HubActionTraits.h"
+#include "model/UserText.h"
 #include "scripts/ScheduleRule.h"
 
 namespace kova {
@@ -12,44 +12,27 @@ QString orEmpty(const std::optional<QString>& field) {
     return field.value_or(QString());
 }
 
-// The path, then the schedule's name in full-width parentheses when the schedule is a rule
+// The schedule's name follows the path in full-width parentheses when the schedule is a rule
 // the scheduler accepts; a schedule it would ignore is not shown either.
-QString scriptSummary(const DeckButton& button) {
-    QString summary = orEmpty(button.scriptPath);
-    if (button.schedule) {
-        if (const std::optional<ScheduleRule> rule = ScheduleRule::parse(*button.schedule)) {
-            summary += QString::fromUtf8("（") + rule->displayName() + QString::fromUtf8("）");
-        }
-    }
-    return summary;
+QString withSchedule(const QString& path, const std::optional<QString>& schedule) {
+    const std::optional<ScheduleRule> rule =
+        schedule ? ScheduleRule::parse(*schedule) : std::nullopt;
+    return rule ? userText("%1（%2）", path, rule->displayName()) : path;
 }
 
 }  // namespace
 
 QString buttonSummary(const DeckButton& button) {
-    switch (button.type) {
-        case HubActionType::launchApp:
-            return orEmpty(button.bundleId);
-        case HubActionType::keystroke:
-            return orEmpty(button.keys);
-        case HubActionType::runShortcut:
-        case HubActionType::runIOSShortcut:
-            return orEmpty(button.shortcutName);
-        case HubActionType::runScript:
-            return scriptSummary(button);
-        case HubActionType::typeText:
-            return QCoreApplication::translate("kova", "テキスト送信");
-        case HubActionType::openURL:
-            return orEmpty(button.url);
-        case HubActionType::openMobileApp:
-            return orEmpty(button.scheme);
-        case HubActionType::clockDigital:
-        case HubActionType::clockAnalog:
-        case HubActionType::dateToday:
-        case HubActionType::clockPanel:
-            return displayName(button.type);
+    if (isDisplayType(button.type)) {
+        return displayName(button.type);
     }
-    return {};
+    if (button.type == HubActionType::typeText) {
+        return userText("テキスト送信");  // the text itself comes with each press
+    }
+    const ButtonParameter field = parameterOf(button.type);
+    const QString parameter = field != nullptr ? orEmpty(button.*field) : QString();
+    return button.type == HubActionType::runScript ? withSchedule(parameter, button.schedule)
+                                                   : parameter;
 }
 
 }  // namespace kova

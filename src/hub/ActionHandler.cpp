@@ -7,6 +7,8 @@
 #include "hub/EventSink.h"
 #include "hub/HubConnections.h"
 #include "hub/ScriptRequestHandler.h"
+#include "model/Graphemes.h"
+#include "model/HubActionTraits.h"
 #include "model/UserText.h"
 
 namespace kova {
@@ -16,16 +18,6 @@ namespace {
 QString outcome(const ExecutionResult& result) {
     return result.ok ? QStringLiteral("ok")
                      : QStringLiteral("NG: ") + result.message.value_or(QString());
-}
-
-// The first parameter the button has, which says what it acted on.
-QString targetOf(const DeckButton& button) {
-    for (const auto* field : {&button.bundleId, &button.keys, &button.url, &button.shortcutName}) {
-        if (*field) {
-            return **field;
-        }
-    }
-    return QStringLiteral("-");
 }
 
 }  // namespace
@@ -50,14 +42,14 @@ void ActionHandler::handleExecute(const HubMessage& message, Client& client) {
     }
     m_settings.executor->execute(
         button, answerAndLog(client, QStringLiteral("execute ") + rawValue(button.type) + u' ' +
-                                         targetOf(button)));
+                                         logTarget(button)));
 }
 
 void ActionHandler::handleTypeText(const HubMessage& message, Client& client) {
     if (m_settings.executor == nullptr) {
         return;
     }
-    const qsizetype count = message.text ? ActionExecutor::characterCount(*message.text) : 0;
+    const qsizetype count = message.text ? Graphemes::count(*message.text) : 0;
     m_settings.executor->typeText(
         message.text, answerAndLog(client, QStringLiteral("typeText ") + QString::number(count) +
                                                QString::fromUtf8(" 字")));

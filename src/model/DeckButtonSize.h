@@ -11,11 +11,11 @@ enum class DeckButtonSize { small, medium, large };
 template <>
 struct EnumCases<DeckButtonSize> {
     using T = DeckButtonSize;
-    static constexpr std::array<EnumCase<T>, 3> cases{{
+    static constexpr auto cases = std::to_array<EnumCase<T>>({
         {T::small, u"small", "小"},
         {T::medium, u"medium", "中"},
         {T::large, u"large", "大"},
-    }};
+    });
 };
 
 }  // namespace kova

@@ -11,10 +11,10 @@ enum class DeckSurface { solid, glass };
 template <>
 struct EnumCases<DeckSurface> {
     using T = DeckSurface;
-    static constexpr std::array<EnumCase<T>, 2> cases{{
+    static constexpr auto cases = std::to_array<EnumCase<T>>({
         {T::solid, u"solid", "スタンダード"},
         {T::glass, u"glass", "ガラス"},
-    }};
+    });
 };
 
 }  // namespace kova

@@ -4,8 +4,10 @@
 #include <span>
 
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QUuid>
+
+#include "HubActionTraits.h"
+#include "UserText.h"
 
 namespace kova {
 
@@ -42,8 +44,8 @@ namespace {
 
 using enum HubActionType;
 
-// One button after the launcher. `parameter` fills the one field the type uses: `keys` for
-// keystroke, `url` for openURL; typeText uses none (the phone sends the text).
+// One button after the launcher. `parameter` fills the type's parameter field: `keys` for
+// keystroke, `url` for openURL; typeText has none (the phone sends the text).
 struct ButtonRow {
     HubActionType type;
     const char* label;
@@ -382,7 +384,7 @@ QString libraryText(const char* utf8) {
     const QByteArrayView bytes(utf8);
     const bool latinOnly = std::all_of(bytes.begin(), bytes.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return latinOnly ? QString::fromLatin1(bytes) : QCoreApplication::translate("kova", utf8);
+    return latinOnly ? QString::fromLatin1(bytes) : userText(utf8);
 }
 
 DeckButton makeButton(HubActionType type, const char* label, const char* symbol) {
@@ -396,10 +398,8 @@ DeckButton makeButton(HubActionType type, const char* label, const char* symbol)
 
 DeckButton makeButton(const ButtonRow& row) {
     DeckButton button = makeButton(row.type, row.label, row.symbol);
-    if (row.type == keystroke) {
-        button.keys = QString::fromUtf8(row.parameter);
-    } else if (row.type == openURL) {
-        button.url = QString::fromUtf8(row.parameter);
+    if (const ButtonParameter field = parameterOf(row.type)) {
+        button.*field = QString::fromUtf8(row.parameter);
     }
     return button;
 }

@@ -11,11 +11,11 @@ enum class DeckTheme { cream, paper, darkTile };
 template <>
 struct EnumCases<DeckTheme> {
     using T = DeckTheme;
-    static constexpr std::array<EnumCase<T>, 3> cases{{
+    static constexpr auto cases = std::to_array<EnumCase<T>>({
         {T::cream, u"cream", "クリーム"},
         {T::paper, u"paper", "紙白"},
         {T::darkTile, u"darkTile", "ダーク"},
-    }};
+    });
 };
 
 }  // namespace kova

@@ -11,7 +11,7 @@ enum class DeckWallpaper { none, walnut, washi, naturalWood, whiteAsh, cafe, pho
 template <>
 struct EnumCases<DeckWallpaper> {
     using T = DeckWallpaper;
-    static constexpr std::array<EnumCase<T>, 7> cases{{
+    static constexpr auto cases = std::to_array<EnumCase<T>>({
         {T::none, u"none", "なし"},
         {T::walnut, u"walnut", "ウォールナット"},
         {T::washi, u"washi", "和紙"},
@@ -19,7 +19,7 @@ struct EnumCases<DeckWallpaper> {
         {T::whiteAsh, u"whiteAsh", "ホワイトアッシュ"},
         {T::cafe, u"cafe", "カフェ"},
         {T::photo, u"photo", "写真"},
-    }};
+    });
 };
 
 }  // namespace kova

@@ -23,7 +23,7 @@ enum class HubActionType {
 template <>
 struct EnumCases<HubActionType> {
     using T = HubActionType;
-    static constexpr std::array<EnumCase<T>, 12> cases{{
+    static constexpr auto cases = std::to_array<EnumCase<T>>({
         {T::launchApp, u"launchApp", "アプリ起動（Mac）"},
         {T::keystroke, u"keystroke", "キー操作（Mac）"},
         {T::runShortcut, u"runShortcut", "ショートカット実行（Mac）"},
@@ -36,7 +36,7 @@ struct EnumCases<HubActionType> {
         {T::clockAnalog, u"clockAnalog", "時計（アナログ）"},
         {T::dateToday, u"dateToday", "日付"},
         {T::clockPanel, u"clockPanel", "クロックパネル"},
-    }};
+    });
 };
 
 }  // namespace kova

@@ -1,7 +1,10 @@
 #include "HubMessage.h"
 
+#include <concepts>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "model/JsonObjectReader.h"
@@ -11,12 +14,28 @@
 
 namespace kova {
 
-struct HubMessage::BytesField {
-    const char* key;
-    const std::optional<QByteArray>& value;
-};
-
 namespace {
+
+// Calls visit(key, field) for each field of KOVA_HUB_MESSAGE_FIELDS, in its order.
+template <typename Message, typename Visit>
+void forEachField(Message& message, const Visit& visit) {
+#define KOVA_HUB_MESSAGE_VISIT(Type, name) visit(#name, message.name);
+    KOVA_HUB_MESSAGE_FIELDS(KOVA_HUB_MESSAGE_VISIT)
+#undef KOVA_HUB_MESSAGE_VISIT
+}
+
+template <typename Field>
+constexpr bool isBytesField = std::is_same_v<std::remove_cvref_t<Field>, std::optional<QByteArray>>;
+
+// The same for the bytes fields only, which are written apart from the others.
+template <typename Message, typename Visit>
+void forEachBytesField(Message& message, const Visit& visit) {
+    forEachField(message, [&](const char* key, auto& field) {
+        if constexpr (isBytesField<decltype(field)>) {
+            visit(key, field);
+        }
+    });
+}
 
 template <typename Record>
 Json listJson(const QList<Record>& records) {
@@ -56,6 +75,80 @@ std::optional<Record> optionalRecord(const JsonObjectReader& reader, const char*
         return std::nullopt;
     }
     return Record::fromJson(reader.requiredObject(key));
+}
+
+// A field written as it is, as a JSON string, boolean or number.
+template <typename T>
+concept JsonScalar = std::is_arithmetic_v<T> || std::is_same_v<T, QString>;
+
+// A nested record, written and read by its own toJson and fromJson.
+template <typename T>
+concept JsonRecord = requires(const T& record, const Json& json) {
+    { record.toJson() } -> std::same_as<Json>;
+    { T::fromJson(json) } -> std::same_as<T>;
+};
+
+// Writing one field that is not a bytes field; absent fields are left out.
+template <JsonScalar Scalar>
+void writeField(Json& object, const char* key, const std::optional<Scalar>& value) {
+    writeOptional(object, key, value);
+}
+
+template <JsonRecord Record>
+void writeField(Json& object, const char* key, const std::optional<Record>& value) {
+    if (value) {
+        object[key] = value->toJson();
+    }
+}
+
+template <JsonRecord Record>
+void writeField(Json& object, const char* key, const std::optional<QList<Record>>& value) {
+    if (value) {
+        object[key] = listJson(*value);
+    }
+}
+
+void readField(const JsonObjectReader& reader, const char* key, std::optional<QString>& field) {
+    field = reader.optionalString(key);
+}
+
+void readField(const JsonObjectReader& reader, const char* key, std::optional<bool>& field) {
+    field = reader.optionalBool(key);
+}
+
+void readField(const JsonObjectReader& reader, const char* key, std::optional<qint64>& field) {
+    field = reader.optionalInt(key);
+}
+
+void readField(const JsonObjectReader& reader, const char* key, std::optional<double>& field) {
+    field = reader.optionalDouble(key);
+}
+
+void readField(const JsonObjectReader& reader, const char* key, std::optional<QByteArray>& field) {
+    field = optionalBytes(reader, key);
+}
+
+template <JsonRecord Record>
+void readField(const JsonObjectReader& reader, const char* key, std::optional<Record>& field) {
+    field = optionalRecord<Record>(reader, key);
+}
+
+template <JsonRecord Record>
+void readField(const JsonObjectReader& reader, const char* key,
+               std::optional<QList<Record>>& field) {
+    field = optionalList<Record>(reader, key);
+}
+
+Json jsonWithoutBytes(const HubMessage& message) {
+    Json object = Json::object();
+    object["kind"] = toStd(rawValue(message.kind));
+    object["version"] = message.version;
+    forEachField(message, [&](const char* key, const auto& field) {
+        if constexpr (!isBytesField<decltype(field)>) {
+            writeField(object, key, field);
+        }
+    });
+    return object;
 }
 
 HubMessageKind readKind(const JsonObjectReader& reader) {
@@ -131,59 +224,13 @@ HubMessage HubMessage::updateAppearance(const AppearanceSettings& appearance) {
     return message;
 }
 
-std::array<HubMessage::BytesField, 5> HubMessage::bytesFields() const {
-    return {{{"nonce", nonce},
-             {"hmac", hmac},
-             {"token", token},
-             {"iconPNG", iconPNG},
-             {"fileData", fileData}}};
-}
-
 Json HubMessage::toJson() const {
-    Json object = jsonWithoutBytes();
-    for (const auto& field : bytesFields()) {
-        if (field.value) {
-            object[field.key] = Base64::encode(*field.value).toStdString();
+    Json object = jsonWithoutBytes(*this);
+    forEachBytesField(*this, [&](const char* key, const std::optional<QByteArray>& bytes) {
+        if (bytes) {
+            object[key] = Base64::encode(*bytes).toStdString();
         }
-    }
-    return object;
-}
-
-Json HubMessage::jsonWithoutBytes() const {
-    Json object = Json::object();
-    object["kind"] = toStd(rawValue(kind));
-    object["version"] = version;
-    writeOptional(object, "deviceID", deviceID);
-    writeOptional(object, "deviceName", deviceName);
-    writeOptional(object, "code", code);
-    if (action) {
-        object["action"] = action->toJson();
-    }
-    writeOptional(object, "ok", ok);
-    writeOptional(object, "message", message);
-    if (apps) {
-        object["apps"] = listJson(*apps);
-    }
-    writeOptional(object, "bundleId", bundleId);
-    writeOptional(object, "path", path);
-    if (entries) {
-        object["entries"] = listJson(*entries);
-    }
-    writeOptional(object, "offset", offset);
-    writeOptional(object, "totalSize", totalSize);
-    writeOptional(object, "isLast", isLast);
-    writeOptional(object, "actionId", actionId);
-    writeOptional(object, "exitCode", exitCode);
-    writeOptional(object, "duration", duration);
-    writeOptional(object, "scriptOutput", scriptOutput);
-    writeOptional(object, "scheduled", scheduled);
-    writeOptional(object, "text", text);
-    if (profileDoc) {
-        object["profileDoc"] = profileDoc->toJson();
-    }
-    if (appearance) {
-        object["appearance"] = appearance->toJson();
-    }
+    });
     return object;
 }
 
@@ -192,32 +239,7 @@ HubMessage HubMessage::fromJson(const Json& value) {
     HubMessage m;
     m.kind = readKind(reader);
     m.version = reader.requiredInt("version");
-    m.deviceID = reader.optionalString("deviceID");
-    m.deviceName = reader.optionalString("deviceName");
-    m.nonce = optionalBytes(reader, "nonce");
-    m.hmac = optionalBytes(reader, "hmac");
-    m.code = reader.optionalString("code");
-    m.token = optionalBytes(reader, "token");
-    m.action = optionalRecord<DeckButton>(reader, "action");
-    m.ok = reader.optionalBool("ok");
-    m.message = reader.optionalString("message");
-    m.apps = optionalList<AppInfo>(reader, "apps");
-    m.bundleId = reader.optionalString("bundleId");
-    m.iconPNG = optionalBytes(reader, "iconPNG");
-    m.path = reader.optionalString("path");
-    m.entries = optionalList<FileEntry>(reader, "entries");
-    m.fileData = optionalBytes(reader, "fileData");
-    m.offset = reader.optionalInt("offset");
-    m.totalSize = reader.optionalInt("totalSize");
-    m.isLast = reader.optionalBool("isLast");
-    m.actionId = reader.optionalString("actionId");
-    m.exitCode = reader.optionalInt("exitCode");
-    m.duration = reader.optionalDouble("duration");
-    m.scriptOutput = reader.optionalString("scriptOutput");
-    m.scheduled = reader.optionalBool("scheduled");
-    m.text = reader.optionalString("text");
-    m.profileDoc = optionalRecord<ProfileDocument>(reader, "profileDoc");
-    m.appearance = optionalRecord<AppearanceSettings>(reader, "appearance");
+    forEachField(m, [&](const char* key, auto& field) { readField(reader, key, field); });
     return m;
 }
 
@@ -231,27 +253,37 @@ void HubMessage::appendJsonText(QByteArray& out, qsizetype reserveAfter) const {
     // The JSON writer escapes strings byte by byte, which makes a file chunk's 700 kB of
     // Base64 its slowest part; Base64 text needs no escaping, so the bytes fields are written
     // straight into the text after the others (key order carries no meaning on the wire).
-    const QByteArray others = dumpJson(jsonWithoutBytes());
+    const QByteArray others = dumpJson(jsonWithoutBytes(*this));
     qsizetype size = others.size();
-    for (const auto& field : bytesFields()) {
-        if (field.value) {
-            size += static_cast<qsizetype>(std::strlen(field.key)) + 6 +
-                    (field.value->size() + 2) / 3 * 4;
+    forEachBytesField(*this, [&](const char* key, const std::optional<QByteArray>& bytes) {
+        if (bytes) {
+            size += static_cast<qsizetype>(std::strlen(key)) + 6 + (bytes->size() + 2) / 3 * 4;
         }
-    }
+    });
     out.reserve(out.size() + size + reserveAfter);
     out.append(QByteArrayView(others).chopped(1));  // all but the closing brace
-    for (const auto& field : bytesFields()) {
-        if (field.value) {
-            out.append(",\"").append(field.key).append("\":\"");
-            Base64::append(out, *field.value);
+    forEachBytesField(*this, [&](const char* key, const std::optional<QByteArray>& bytes) {
+        if (bytes) {
+            out.append(",\"").append(key).append("\":\"");
+            Base64::append(out, *bytes);
             out.append('"');
         }
-    }
+    });
     out.append('}');
 }
 
 namespace {
+
+// One of the scanned keys' field: they are all bytes fields.
+std::optional<QByteArray>* bytesFieldNamed(HubMessage& message, std::string_view wanted) {
+    std::optional<QByteArray>* found = nullptr;
+    forEachBytesField(message, [&](const char* key, std::optional<QByteArray>& bytes) {
+        if (key == wanted) {
+            found = &bytes;
+        }
+    });
+    return found;
+}
 
 // The JSON parser walks a long string character by character, which made it the slowest part
 // of receiving a file chunk (about 57 MiB/s). So the long bytes values are found by a scanner,
@@ -287,7 +319,7 @@ std::optional<HubMessage> fromJsonTextWithoutLongBytes(QByteArrayView text) {
             if (placed == json.end() || !placed->is_null()) {
                 return std::nullopt;
             }
-            (key == "fileData" ? message.fileData : message.iconPNG) = std::move(bytes[i]);
+            *bytesFieldNamed(message, key) = std::move(bytes[i]);
         }
         return message;
     } catch (const JsonError&) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 
 #include <QByteArray>
@@ -18,6 +17,38 @@
 
 namespace kova {
 
+// Every field of a message besides its kind and version, each once, as FIELD(type, name); a
+// field is a std::optional<type> member, and its name is also its key on the wire. They are
+// declared and read in this order, and written in it too, except that the bytes fields
+// (QByteArray, sent as Base64) come after all others.
+#define KOVA_HUB_MESSAGE_FIELDS(FIELD) \
+    FIELD(QString, deviceID)           \
+    FIELD(QString, deviceName)         \
+    FIELD(QByteArray, nonce)           \
+    FIELD(QByteArray, hmac)            \
+    FIELD(QString, code)               \
+    FIELD(QByteArray, token)           \
+    FIELD(DeckButton, action)          \
+    FIELD(bool, ok)                    \
+    FIELD(QString, message)            \
+    FIELD(QList<AppInfo>, apps)        \
+    FIELD(QString, bundleId)           \
+    FIELD(QByteArray, iconPNG)         \
+    FIELD(QString, path)               \
+    FIELD(QList<FileEntry>, entries)   \
+    FIELD(QByteArray, fileData)        \
+    FIELD(qint64, offset)              \
+    FIELD(qint64, totalSize)           \
+    FIELD(bool, isLast)                \
+    FIELD(QString, actionId)           \
+    FIELD(qint64, exitCode)            \
+    FIELD(double, duration)            \
+    FIELD(QString, scriptOutput)       \
+    FIELD(bool, scheduled)             \
+    FIELD(QString, text)               \
+    FIELD(ProfileDocument, profileDoc) \
+    FIELD(AppearanceSettings, appearance)
+
 // The one message record on the wire, for every kind in both directions. A kind uses only
 // its own fields; every other field is absent and is not written.
 struct HubMessage {
@@ -26,32 +57,9 @@ struct HubMessage {
 
     HubMessageKind kind = HubMessageKind::ping;
     qint64 version = protocolVersion;
-    std::optional<QString> deviceID;
-    std::optional<QString> deviceName;
-    std::optional<QByteArray> nonce;
-    std::optional<QByteArray> hmac;
-    std::optional<QString> code;
-    std::optional<QByteArray> token;
-    std::optional<DeckButton> action;
-    std::optional<bool> ok;
-    std::optional<QString> message;
-    std::optional<QList<AppInfo>> apps;
-    std::optional<QString> bundleId;
-    std::optional<QByteArray> iconPNG;
-    std::optional<QString> path;
-    std::optional<QList<FileEntry>> entries;
-    std::optional<QByteArray> fileData;
-    std::optional<qint64> offset;
-    std::optional<qint64> totalSize;
-    std::optional<bool> isLast;
-    std::optional<QString> actionId;
-    std::optional<qint64> exitCode;
-    std::optional<double> duration;
-    std::optional<QString> scriptOutput;
-    std::optional<bool> scheduled;
-    std::optional<QString> text;
-    std::optional<ProfileDocument> profileDoc;
-    std::optional<AppearanceSettings> appearance;
+#define KOVA_HUB_MESSAGE_MEMBER(Type, name) std::optional<Type> name;
+    KOVA_HUB_MESSAGE_FIELDS(KOVA_HUB_MESSAGE_MEMBER)
+#undef KOVA_HUB_MESSAGE_MEMBER
 
     // A message of `kind` with the current version and no other field.
     static HubMessage make(HubMessageKind kind);
@@ -77,11 +85,6 @@ struct HubMessage {
     // can be built in one buffer.
     void appendJsonText(QByteArray& out, qsizetype reserveAfter = 0) const;
     static HubMessage fromJsonText(QByteArrayView text);
-
-  private:
-    struct BytesField;
-    std::array<BytesField, 5> bytesFields() const;
-    Json jsonWithoutBytes() const;
 };
 
 }  // namespace kova

@@ -40,7 +40,7 @@ template <>
 struct EnumCases<HubMessageKind> {
     using T = HubMessageKind;
     // Kinds have no display name; the raw value stands in for it.
-    static constexpr std::array<EnumCase<T>, 28> cases{{
+    static constexpr auto cases = std::to_array<EnumCase<T>>({
         {T::hello, u"hello", "hello"},
         {T::challenge, u"challenge", "challenge"},
         {T::auth, u"auth", "auth"},
@@ -69,7 +69,7 @@ struct EnumCases<HubMessageKind> {
         {T::updateProfiles, u"updateProfiles", "updateProfiles"},
         {T::updateAppearance, u"updateAppearance", "updateAppearance"},
         {T::frontApp, u"frontApp", "frontApp"},
-    }};
+    });
 };
 
 }  // namespace kova

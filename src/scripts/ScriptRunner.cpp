@@ -12,7 +12,7 @@
 #include <QThread>
 
 #include "catalog/FileCatalog.h"
-#include "scripts/Graphemes.h"
+#include "model/Graphemes.h"
 #include "scripts/ScriptRun.h"
 
 namespace kova::ScriptRunner {

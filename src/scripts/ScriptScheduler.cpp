@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QPointer>
 
-#include "scripts/Graphemes.h"
+#include "model/Graphemes.h"
 #include "scripts/ScheduleRule.h"
 
 namespace kova {

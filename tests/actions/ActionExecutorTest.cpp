@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/ActionExecutor.h"
+#include "model/Graphemes.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeDesktop.h"
 #include "support/QtPrinters.h"
@@ -166,6 +167,9 @@ TEST_F(ActionExecutorTest, PhoneSideTypesAndTypeTextAreRefusedAtOnce) {
     EXPECT_EQ(run(button(HubActionType::typeText)),
               ExecutionResult::failure(
                   QStringLiteral("内部エラー: テキスト送信はこの経路では実行されません")));
+    // Scripts run on the desktop, but through the script runner, never through here.
+    EXPECT_EQ(run(button(HubActionType::runScript)),
+              ExecutionResult::failure(QStringLiteral("この操作は iPhone 側で実行されます")));
 }
 
 TEST_F(ActionExecutorTest, LaunchAppFindsTheApplicationAndAnswersLater) {
@@ -267,7 +271,7 @@ TEST_F(ActionExecutorTest, TextIsTypedIn20UnitChunksWith8MillisecondPauses) {
 TEST_F(ActionExecutorTest, TextLimitCountsUserPerceivedCharacters) {
     const QString family =
         QString::fromUtf8("👨‍👩‍👧");  // one character, eight code units
-    EXPECT_EQ(ActionExecutor::characterCount(family), 1);
+    EXPECT_EQ(Graphemes::count(family), 1);
     EXPECT_EQ(type(QString(4999, u'x') + family),
               ExecutionResult::success(QStringLiteral("5000 字を送信しました")));
     keyboard.events.clear();

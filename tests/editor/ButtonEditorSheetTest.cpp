@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
-#include "catalog/AppCatalog.h"
 #include "editor/ButtonEditorSheet.h"
+#include "platform/linux/GioApplicationCatalog.h"
 #include "scripts/ScheduleRule.h"
 
 namespace kova {
@@ -239,7 +239,7 @@ TEST_F(ButtonEditorSheetTest, AppPickerListsTheCatalogAndSharesTheBundleIdField)
     open(std::nullopt);
     type(u"label"_s, u"アプリ"_s);
     chooseType(HubActionType::launchApp);
-    const QList<AppInfo> apps = AppCatalog::installedApps();
+    const QList<AppInfo> apps = GioApplicationCatalog().installedApps();
     QComboBox& appList = picker(u"appPicker"_s);
     ASSERT_EQ(appList.count(), apps.size() + 1);
     EXPECT_EQ(appList.itemText(0), u"選択してください"_s);

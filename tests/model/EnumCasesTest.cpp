@@ -23,6 +23,31 @@ QStringList split(const char* text) {
     return QString::fromUtf8(text).split(u' ');
 }
 
+// The check every EnumCases table passes at compile time, on tables of a sample enumeration:
+// each bad table below, were it an enumeration's EnumCases, would stop the build.
+enum class Sample { first, second, third };
+using Row = EnumCase<Sample>;
+constexpr Row first{Sample::first, u"first", "1"};
+constexpr Row second{Sample::second, u"second", "2"};
+constexpr Row third{Sample::third, u"third", "3"};
+constexpr Row unnamed{static_cast<Sample>(3), u"fourth", "4"};
+
+template <std::size_t N>
+constexpr bool passes(const std::array<Row, N>& rows) {
+    return coversEnumerationInOrder(rows, &Row::value);
+}
+
+static_assert(passes(std::to_array({first, second, third})));
+static_assert(!passes(std::to_array({first, third})), "a row missing inside");
+static_assert(!passes(std::to_array({first, second})), "the last row missing");
+static_assert(!passes(std::to_array({second, first, third})), "rows out of order");
+static_assert(!passes(std::to_array({first, first, second, third})), "a row twice");
+static_assert(!passes(std::to_array({first, second, third, unnamed})), "a row of no enumerator");
+
+static_assert(isNamedEnumerator<Sample::first>() && isNamedEnumerator<Sample::third>());
+static_assert(!isNamedEnumerator<static_cast<Sample>(3)>());
+static_assert(!isNamedEnumerator<static_cast<Sample>(-1)>());
+
 TEST(EnumCases, ActionTypesInDeclarationOrderWithDisplayNames) {
     EXPECT_EQ(
         describe<HubActionType>(),
@@ -41,6 +66,13 @@ TEST(EnumCases, AppearanceChoicesInDeclarationOrderWithDisplayNames) {
                     "whiteAsh=ホワイトアッシュ cafe=カフェ photo=写真"));
     EXPECT_EQ(describe<DeckSurface>(), split("solid=スタンダード glass=ガラス"));
     EXPECT_EQ(describe<DeckButtonSize>(), split("small=小 medium=中 large=大"));
+}
+
+TEST(EnumCases, AValueOutsideTheEnumerationHasNoTexts) {
+    const auto outside = static_cast<HubActionType>(12);
+    EXPECT_EQ(rawValue(outside), QString());
+    EXPECT_EQ(displayName(outside), QString());
+    EXPECT_EQ(rawValue(static_cast<DeckTheme>(-1)), QString());
 }
 
 TEST(EnumCases, ConstructionFromRawTextIsExactAndCaseSensitive) {

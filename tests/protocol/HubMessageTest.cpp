@@ -169,6 +169,84 @@ TEST(HubMessage, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(message.toJson(), parseJson(message.toJsonText()));
 }
 
+// The text a message is sent as is fixed to the byte: the fields in their declared order, the
+// Base64 ones after all others, from either writer.
+TEST(HubMessage, EveryFieldIsWrittenInItsFixedOrder) {
+    HubMessage message = HubMessage::make(HubMessageKind::scriptResult);
+    message.deviceID = QStringLiteral("D");
+    message.deviceName = QStringLiteral("N");
+    message.nonce = QByteArray("n");
+    message.hmac = QByteArray("h");
+    message.code = QStringLiteral("1");
+    message.token = QByteArray("t");
+    message.action = decode(R"({"kind":"execute","version":2,"action":{"id":)"
+                            R"("0F8FAD5B-D9CB-469F-A165-70867728950E","type":"typeText",)"
+                            R"("label":"a","symbol":"b"}})")
+                         .action;
+    message.ok = true;
+    message.message = QStringLiteral("m");
+    message.apps = QList<AppInfo>{};
+    message.bundleId = QStringLiteral("b");
+    message.iconPNG = QByteArray("i");
+    message.path = QStringLiteral("/p");
+    message.entries = QList<FileEntry>{};
+    message.fileData = QByteArray("f");
+    message.offset = 1;
+    message.totalSize = 2;
+    message.isLast = false;
+    message.actionId = QStringLiteral("A");
+    message.exitCode = 3;
+    message.duration = 0.5;
+    message.scriptOutput = QStringLiteral("o");
+    message.scheduled = true;
+    message.text = QStringLiteral("x");
+    message.profileDoc = ProfileDocument{1, {}, std::nullopt};
+    message.appearance = AppearanceSettings{QStringLiteral("t"),
+                                            QStringLiteral("w"),
+                                            QStringLiteral("s"),
+                                            QStringLiteral("z"),
+                                            true,
+                                            false};
+    const std::string expected =
+        R"({"kind":"scriptResult","version":2,"deviceID":"D","deviceName":"N","code":"1",)"
+        R"("action":{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","type":"typeText","label":"a",)"
+        R"("symbol":"b"},"ok":true,"message":"m","apps":[],"bundleId":"b","path":"/p",)"
+        R"("entries":[],"offset":1,"totalSize":2,"isLast":false,"actionId":"A","exitCode":3,)"
+        R"("duration":0.5,"scriptOutput":"o","scheduled":true,"text":"x",)"
+        R"("profileDoc":{"version":1,"profiles":[]},"appearance":{"themeRaw":"t",)"
+        R"("wallpaperRaw":"w","surfaceRaw":"s","buttonSizeRaw":"z","showLabels":true,)"
+        R"("keepAwake":false},"nonce":"bg==","hmac":"aA==","token":"dA==","iconPNG":"aQ==",)"
+        R"("fileData":"Zg=="})";
+    EXPECT_EQ(encode(message), expected);
+    EXPECT_EQ(dumpJson(message.toJson()).toStdString(), expected);
+    EXPECT_EQ(encode(decode(expected.c_str())), expected);
+}
+
+// Fields are read in their declared order, so of two wrong ones the first declared is named.
+TEST(HubMessage, TheFirstDeclaredOfTwoWrongFieldsIsNamed) {
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"kind":"ping","version":2,"text":1,"nonce":2})",
+         "HubMessage.nonce: not a Base64 string"},
+        {R"({"kind":"ping","version":2,"appearance":1,"action":2})",
+         "HubMessage.action: not an object"},
+        {R"({"kind":"ping","version":2,"duration":"d","offset":"o"})",
+         "HubMessage.offset: not an integer"},
+        {R"({"kind":"ping","version":2,"fileData":1,"entries":2})",
+         "HubMessage.entries: not an array"},
+    };
+    for (const auto& c : cases) {
+        try {
+            decode(c.json);
+            ADD_FAILURE() << "decoded: " << c.json;
+        } catch (const JsonError& error) {
+            EXPECT_STREQ(error.what(), c.error);
+        }
+    }
+}
+
 TEST(HubMessage, NonFiniteDurationCannotBeEncoded) {
     HubMessage message = HubMessage::make(HubMessageKind::scriptResult);
     message.duration = std::numeric_limits<double>::quiet_NaN();

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "ScratchHome.h"
+#include "model/Graphemes.h"
 #include "model/Json.h"
-#include "scripts/Graphemes.h"
 #include "scripts/ScriptScheduler.h"
 #include "support/EventLoopWait.h"
 #include "support/QtPrinters.h"

@@ -17,10 +17,10 @@
 #include "EditorScreens.h"
 #include "app/AutostartEntry.h"
 #include "app/CompanionMenuView.h"
-#include "catalog/AppCatalog.h"
 #include "client/PhoneConnection.h"
 #include "hub/HubListener.h"
 #include "hub/PairedDevices.h"
+#include "platform/linux/DesktopIconThemes.h"
 #include "platform/linux/FileCredentialStore.h"
 #include "platform/linux/X11AccessibilityTrust.h"
 #include "protocol/HubCrypto.h"
@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    AppCatalog::useDesktopIconThemes();
+    useDesktopIconThemes();
     KOVASymbols::preferSymbolicIconTheme();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2) {

@@ -1,4 +1,4 @@
-#include "scripts/Graphemes.h"
+#include "Graphemes.h"
 
 #include <QTextBoundaryFinder>
 
