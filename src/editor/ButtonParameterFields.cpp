@@ -10,6 +10,7 @@
 
 #include "editor/ScheduleControls.h"
 #include "editor/SheetForm.h"
+#include "model/HubActionTraits.h"
 #include "model/UserText.h"
 #include "platform/linux/GioApplicationCatalog.h"
 #include "style/KOVATheme.h"
@@ -117,20 +118,21 @@ void ButtonParameterFields::setScriptPath(const QString& path) {
 }
 
 void ButtonParameterFields::showFor(HubActionType type) {
-    using T = HubActionType;
-    m_form.setRowVisible(m_appPicker, type == T::launchApp);
-    m_form.setRowVisible(m_bundleId, type == T::launchApp);
-    m_form.setRowVisible(m_keys, type == T::keystroke);
-    m_form.setRowVisible(m_shortcutName, type == T::runShortcut || type == T::runIOSShortcut);
-    m_form.setRowVisible(m_scriptRow, type == T::runScript);
-    m_schedule->setShown(type == T::runScript);
-    m_form.setRowVisible(m_typeTextNote, type == T::typeText);
-    m_form.setRowVisible(m_url, type == T::openURL);
-    m_form.setRowVisible(m_scheme, type == T::openMobileApp);
+    // Each field is shown for the types whose parameter it edits.
+    const auto edits = [type](ButtonParameter field) { return parameterOf(type) == field; };
+    m_form.setRowVisible(m_appPicker, edits(&DeckButton::bundleId));
+    m_form.setRowVisible(m_bundleId, edits(&DeckButton::bundleId));
+    m_form.setRowVisible(m_keys, edits(&DeckButton::keys));
+    m_form.setRowVisible(m_shortcutName, edits(&DeckButton::shortcutName));
+    m_form.setRowVisible(m_scriptRow, edits(&DeckButton::scriptPath));
+    m_schedule->setShown(edits(&DeckButton::scriptPath));
+    m_form.setRowVisible(m_typeTextNote, type == HubActionType::typeText);
+    m_form.setRowVisible(m_url, edits(&DeckButton::url));
+    m_form.setRowVisible(m_scheme, edits(&DeckButton::scheme));
     m_form.setRowVisible(m_displayNote, isDisplayType(type));
     // The catalog scans the application folders, so it is read when the controls appear, not
     // at every keystroke.
-    if (type == T::launchApp && m_shownType != T::launchApp) {
+    if (type == HubActionType::launchApp && m_shownType != HubActionType::launchApp) {
         fillAppPicker();
     }
     m_shownType = type;
