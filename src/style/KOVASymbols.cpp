@@ -25,9 +25,9 @@ const QHash<QString, QStringList>& table() {
             {"slider.horizontal.3", "preferences-system-symbolic emblem-system-symbolic configure"},
             {"iphone.gen3.slash", "phone-apple-iphone-symbolic phone-symbolic phone"},
             {"iphone", "phone-apple-iphone-symbolic phone-symbolic phone"},
-            {"paintpalette",
-             "preferences-desktop-appearance-symbolic applications-graphics-symbolic "
-             "preferences-desktop-theme"},
+            // Not Adwaita's preferences-desktop-appearance-symbolic: a 45 kB file of embedded
+            // pictures that draws as a filled square and costs a third of a second each time.
+            {"paintpalette", "applications-graphics-symbolic preferences-desktop-theme"},
             {"plus.circle", "list-add-symbolic list-add"},
             {"plus", "list-add-symbolic list-add"},
             {"trash", "user-trash-symbolic edit-delete-symbolic edit-delete"},
