@@ -53,6 +53,7 @@ void ScriptRequestHandler::start() {
     m_scheduler = std::make_unique<ScriptScheduler>(
         *m_settings.settings, [events](const QString& line) { events->append(line); },
         ScriptScheduler::Clock(), QTimeZone::systemTimeZone(), m_settings.limits);
+    m_scheduler->useLauncher(*m_settings.launcher);
     reportScheduledResults();
 }
 

@@ -5,6 +5,8 @@
 
 #include "model/Graphemes.h"
 #include "scripts/ScheduleRule.h"
+#include "scripts/ScriptLauncher.h"
+#include "scripts/ScriptLauncher.h"
 
 namespace kova {
 
@@ -131,14 +133,16 @@ void ScriptScheduler::tick(const QDateTime& now) {
 }
 
 void ScriptScheduler::fire(const ScheduledScript& script) {
-    ScriptRunner::run(
-        script.scriptPath,
-        [scheduler = QPointer(this), script](const ScriptResult& result) {
-            if (scheduler) {
-                scheduler->finished(script, result);
-            }
-        },
-        m_limits);
+    auto completion = [scheduler = QPointer(this), script](const ScriptResult& result) {
+        if (scheduler) {
+            scheduler->finished(script, result);
+        }
+    };
+    if (m_launcher != nullptr) {
+        m_launcher->run(script.scriptPath, std::move(completion), m_limits);
+    } else {
+        ScriptRunner::run(script.scriptPath, std::move(completion), m_limits);
+    }
 }
 
 void ScriptScheduler::finished(const ScheduledScript& script, const ScriptResult& result) {

@@ -21,6 +21,8 @@
 
 namespace kova {
 
+class ScriptLauncher;
+
 // Runs script buttons on their schedules while the companion runs. Keeps the scheduled
 // scripts (sorted by label) in the settings under "hub.scheduledScripts", looks every 30
 // seconds for due ones, starts each at most once in its local minute, keeps the last 20 runs
@@ -45,6 +47,10 @@ class ScriptScheduler : public QObject {
                     QObject* parent = nullptr);
 
     const QList<ScheduledScript>& entries() const { return m_entries; }
+
+    // Starts the due scripts through `launcher` from now on; until then each runs as a process
+    // of its own (ScriptRunner). The launcher outlives the scheduler.
+    void useLauncher(ScriptLauncher& launcher) { m_launcher = &launcher; }
 
     // Registers or replaces one scheduled script when schedule is non-empty (false, and
     // nothing changed, without a script path or with an invalid schedule); clears it when
@@ -80,6 +86,7 @@ class ScriptScheduler : public QObject {
 
     QSettings& m_settings;
     Log m_log;
+    ScriptLauncher* m_launcher = nullptr;
     Clock m_clock;
     QTimeZone m_zone;
     ScriptRunner::Limits m_limits;

@@ -190,5 +190,22 @@ TEST_F(HubScripts, ScheduledRunReachesEveryAuthorizedPhone) {
     EXPECT_EQ(stranger.receive(200ms).status, Status::timedOut);
 }
 
+TEST_F(HubScriptsLaunchedByHand, AScheduledRunGoesThroughTheLauncherToo) {
+    launcher.answer.ok = true;
+    launcher.answer.message = QStringLiteral("完了（0.0 秒）");
+    PhoneConnection& phone = authorizedPhone(QStringLiteral("A"));
+    const QDateTime now = QDateTime::currentDateTime();
+    phone.send(
+        withAction(HubMessageKind::setSchedule,
+                   scriptButton(QStringLiteral("hello.sh"),
+                                QStringLiteral("daily@") + now.toString(QStringLiteral("HH:mm")))));
+    expectMessage(phone, HubMessageKind::result);
+    listener->scheduler()->tick(now);
+    const HubMessage pushed = expectMessage(phone, HubMessageKind::scriptResult);
+    EXPECT_EQ(launcher.paths, QStringList{home + QStringLiteral("/hello.sh")});
+    EXPECT_EQ(pushed.scheduled, true);
+    EXPECT_EQ(pushed.message, QStringLiteral("⏰ Backup: 完了（0.0 秒）"));
+}
+
 }  // namespace
 }  // namespace kova
