@@ -7,9 +7,9 @@
 
 #include "protocol/FileEntry.h"
 
-// What the phone may see of the desktop's files: the starting folders, one folder's listing, and
-// the check that confines every path from outside to the home folder (QDir::homePath()).
-// Stateless; every operation may be called from any thread and touches the disk synchronously.
+// What the phone may see of the desktop's files: the starting folders and one folder's listing,
+// both confined to the home folder (see HomeFolder). Stateless; every operation may be called from
+// any thread and touches the disk synchronously.
 namespace kova::FileCatalog {
 
 // A listing keeps at most this many entries, the first ones of the sorted order.
@@ -19,15 +19,8 @@ inline constexpr qsizetype listingLimit = 500;
 // ピクチャ, ムービー, ミュージック when their folder is a folder (a link to one counts). A folder
 // renamed in the XDG user-dirs file is taken from there when it lies inside home and is not home
 // itself; otherwise the English name under home is used. Empty when the home folder confines
-// nothing (see resolveInsideHome), never otherwise.
+// nothing (see HomeFolder::confiningHome), never otherwise.
 QList<FileEntry> rootEntries();
-
-// The canonical form of path (absolute from the current folder, symbolic links resolved, "." and
-// ".." removed, whole components) when it is the home folder or lies inside it; nothing otherwise.
-// The path need not exist. An empty path, or one holding a NUL character, is refused. A home
-// folder whose canonical form is "/" (HOME=/, an empty HOME, a link to "/") or that cannot be
-// resolved confines nothing: every path is refused.
-std::optional<QString> resolveInsideHome(const QString& path);
 
 // The entries of one folder inside home: no hidden names, folders first, then by name in the
 // user's locale ignoring case, equal names in reading order, at most listingLimit. Nothing when

@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QTcpSocket>
 
-#include "catalog/FileCatalog.h"
 #include "hub/FileTransfer.h"
 #include "hub/HubConnections.h"
 #include "model/UserText.h"
+#include "platform/HomeFolder.h"
 #include "platform/WorkerPool.h"
 
 namespace kova {
@@ -22,7 +22,7 @@ void FileTransferHandler::handleRequestFile(const HubMessage& message, Client& c
 }
 
 void FileTransferHandler::startFileTransfer(const QString& path, Client& client) {
-    const auto resolved = FileCatalog::resolveInsideHome(path);
+    const auto resolved = HomeFolder::resolveInside(path);
     if (!resolved) {
         m_connections.send(HubMessage::error(userText("このファイルは転送できません")), client);
         return;

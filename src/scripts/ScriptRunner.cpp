@@ -11,8 +11,9 @@
 #include <QStringDecoder>
 #include <QThread>
 
-#include "catalog/FileCatalog.h"
 #include "model/Graphemes.h"
+#include "model/UserText.h"
+#include "platform/HomeFolder.h"
 #include "scripts/ScriptRun.h"
 
 namespace kova::ScriptRunner {
@@ -20,10 +21,6 @@ namespace kova::ScriptRunner {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("kova", text);
-}
 
 double secondsSince(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
@@ -74,24 +71,24 @@ void run(const std::optional<QString>& scriptPath, Completion completion, const 
     QElapsedTimer clock;
     clock.start();
     if (!scriptPath || scriptPath->isEmpty()) {
-        completion(refusal(clock, tr("スクリプトが設定されていません")));
+        completion(refusal(clock, userText("スクリプトが設定されていません")));
         return;
     }
-    const auto resolved = FileCatalog::resolveInsideHome(*scriptPath);
+    const auto resolved = HomeFolder::resolveInside(*scriptPath);
     if (!resolved || !QFileInfo::exists(*resolved)) {
         completion(refusal(
-            clock, tr("スクリプトが見つかりません（") + lastPathComponent(*scriptPath) + tr("）")));
+            clock, userText("スクリプトが見つかりません（%1）", lastPathComponent(*scriptPath))));
         return;
     }
     const auto command = resolveCommand(*resolved);
     if (!command) {
-        completion(refusal(clock, tr("実行方法がわかりません（.") + extension(*resolved) +
-                                      tr("）。実行権限を付けるか、対応拡張子（py/sh/js/rb "
-                                         "など）にしてください")));
+        completion(refusal(clock, userText("実行方法がわかりません（.%1）。実行権限を付けるか、"
+                                           "対応拡張子（py/sh/js/rb など）にしてください",
+                                           extension(*resolved))));
         return;
     }
     if (QCoreApplication::instance() == nullptr) {
-        completion(refusal(clock, tr("起動できませんでした: ") + u"no QCoreApplication"_s));
+        completion(refusal(clock, userText("起動できませんでした: %1", u"no QCoreApplication"_s)));
         return;
     }
     startOnMainThread(new ScriptRun(*command, QFileInfo(*resolved).absolutePath(),

@@ -32,7 +32,7 @@ all_targets=(
   "profile_document profile_document"
   "keystroke_parser keystroke_parser"
   "schedule_rule schedule_rule"
-  "file_catalog file_catalog"
+  "home_folder home_folder"
 )
 targets=()
 for entry in "${all_targets[@]}"; do

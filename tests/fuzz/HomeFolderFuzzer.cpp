@@ -1,4 +1,4 @@
-// FileCatalog::resolveInsideHome over a small fixed tree: a result is nothing, or a canonical
+// HomeFolder::resolveInside over a small fixed tree: a result is nothing, or a canonical
 // absolute path that is home or lies under home + "/". Where the system can resolve the same
 // path (realpath(3) succeeds), the result is exactly that path when it lies inside home, and
 // nothing when it does not.
@@ -26,8 +26,8 @@
 #include <QFile>
 #include <QStringList>
 
-#include "catalog/FileCatalog.h"
 #include "fuzz/FuzzCheck.h"
+#include "platform/HomeFolder.h"
 
 namespace kova::fuzz {
 namespace {
@@ -139,7 +139,7 @@ void checkInsideHome(const QString& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace kova::fuzz;
-    const fs::path pattern = fs::temp_directory_path() / "kova-fuzz-catalog-XXXXXX";
+    const fs::path pattern = fs::temp_directory_path() / "kova-fuzz-home-XXXXXX";
     std::string name = pattern.string();
     if (::mkdtemp(name.data()) == nullptr) {
         fail("cannot make the fixture folder");
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kova;
     using namespace kova::fuzz;
     const QString path = expanded(textOf(data, size));
-    const auto result = FileCatalog::resolveInsideHome(path);
+    const auto result = HomeFolder::resolveInside(path);
     const auto system = systemRealPath(path);
     if (system) {
         const bool inside = *system == fixtureHome || system->startsWith(fixtureHome + u'/');
@@ -171,6 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     checkCanonical(*result);
     checkInsideHome(*result);
-    check(FileCatalog::resolveInsideHome(*result) == result, "a result does not resolve to itself");
+    check(HomeFolder::resolveInside(*result) == result, "a result does not resolve to itself");
     return 0;
 }
