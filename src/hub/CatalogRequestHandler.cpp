@@ -1,6 +1,6 @@
 #include "hub/CatalogRequestHandler.h"
 
-#include "catalog/FileCatalog.h"
+#include "catalog/FolderCatalog.h"
 #include "hub/AnswerFromPool.h"
 #include "hub/HubConnections.h"
 #include "model/UserText.h"
@@ -9,9 +9,13 @@
 namespace kova {
 
 CatalogRequestHandler::CatalogRequestHandler(std::shared_ptr<const ApplicationCatalog> applications,
+                                             std::shared_ptr<const FolderCatalog> folders,
                                              HubConnections& connections, QObject* parent)
-    : QObject(parent), m_applications(std::move(applications)), m_connections(connections) {
-    Q_ASSERT(m_applications != nullptr);
+    : QObject(parent),
+      m_applications(std::move(applications)),
+      m_folders(std::move(folders)),
+      m_connections(connections) {
+    Q_ASSERT(m_applications != nullptr && m_folders != nullptr);
 }
 
 void CatalogRequestHandler::handleRequestApps(const HubMessage&, Client& client) {
@@ -37,9 +41,8 @@ void CatalogRequestHandler::handleRequestFileList(const HubMessage& message, Cli
     const QString path = message.path.value_or(QString());
     answerFromPool(
         this, m_connections.handleOf(client),
-        [path] {
-            return path.isEmpty() ? std::optional(FileCatalog::rootEntries())
-                                  : FileCatalog::list(path);
+        [folders = m_folders, path] {
+            return path.isEmpty() ? std::optional(folders->rootEntries()) : folders->list(path);
         },
         [this, path](Client& requester, const std::optional<QList<FileEntry>>& entries) {
             // An empty folder is a listing too; only a folder that cannot be listed is not.

@@ -10,6 +10,7 @@
 namespace kova {
 
 class ApplicationCatalog;
+class FolderCatalog;
 class HubConnections;
 
 // Catalog requests of an authorized phone: the installed applications, their icons and the
@@ -21,7 +22,8 @@ class CatalogRequestHandler : public QObject {
     static constexpr double iconSize = 128;
 
     CatalogRequestHandler(std::shared_ptr<const ApplicationCatalog> applications,
-                          HubConnections& connections, QObject* parent = nullptr);
+                          std::shared_ptr<const FolderCatalog> folders, HubConnections& connections,
+                          QObject* parent = nullptr);
 
     void handleRequestApps(const HubMessage& message, Client& client);
     void handleRequestIcon(const HubMessage& message, Client& client);
@@ -29,6 +31,7 @@ class CatalogRequestHandler : public QObject {
 
   private:
     const std::shared_ptr<const ApplicationCatalog> m_applications;
+    const std::shared_ptr<const FolderCatalog> m_folders;
     HubConnections& m_connections;
 };
 

@@ -4,16 +4,19 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include "catalog/FolderCatalog.h"
 #include "hub/FileTransfer.h"
 #include "hub/HubConnections.h"
 #include "model/UserText.h"
-#include "platform/HomeFolder.h"
 #include "platform/WorkerPool.h"
 
 namespace kova {
 
-FileTransferHandler::FileTransferHandler(HubConnections& connections, QObject* parent)
-    : QObject(parent), m_connections(connections) {}
+FileTransferHandler::FileTransferHandler(std::shared_ptr<const FolderCatalog> folders,
+                                         HubConnections& connections, QObject* parent)
+    : QObject(parent), m_folders(std::move(folders)), m_connections(connections) {
+    Q_ASSERT(m_folders != nullptr);
+}
 
 void FileTransferHandler::handleRequestFile(const HubMessage& message, Client& client) {
     if (message.path) {
@@ -22,7 +25,7 @@ void FileTransferHandler::handleRequestFile(const HubMessage& message, Client& c
 }
 
 void FileTransferHandler::startFileTransfer(const QString& path, Client& client) {
-    const auto resolved = HomeFolder::resolveInside(path);
+    const auto resolved = m_folders->resolveFile(path);
     if (!resolved) {
         m_connections.send(HubMessage::error(userText("このファイルは転送できません")), client);
         return;

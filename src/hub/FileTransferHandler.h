@@ -9,6 +9,7 @@
 
 namespace kova {
 
+class FolderCatalog;
 class HubConnections;
 struct FileTransfer;
 
@@ -18,7 +19,8 @@ struct FileTransfer;
 // the network, so a transfer holds about one chunk in memory.
 class FileTransferHandler : public QObject {
   public:
-    explicit FileTransferHandler(HubConnections& connections, QObject* parent = nullptr);
+    FileTransferHandler(std::shared_ptr<const FolderCatalog> folders, HubConnections& connections,
+                        QObject* parent = nullptr);
 
     void handleRequestFile(const HubMessage& message, Client& client);
 
@@ -27,6 +29,7 @@ class FileTransferHandler : public QObject {
     void readNextChunk(const std::shared_ptr<FileTransfer>& transfer);
     void sendChunk(const std::shared_ptr<FileTransfer>& transfer, const QByteArray& chunk);
 
+    const std::shared_ptr<const FolderCatalog> m_folders;
     HubConnections& m_connections;
 };
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include "catalog/FolderCatalog.h"
 #include "hub/ActionHandler.h"
 #include "hub/CatalogRequestHandler.h"
 #include "hub/CodePointOrder.h"
@@ -46,6 +47,9 @@ HubListener::HubListener(HubServices services, QObject* parent)
     if (m_services.applications == nullptr) {
         m_services.applications = std::make_shared<GioApplicationCatalog>();
     }
+    if (m_services.folders == nullptr) {
+        m_services.folders = std::make_shared<HomeFolderCatalog>();
+    }
     if (m_services.scriptLauncher == nullptr) {
         m_ownScriptLauncher = std::make_unique<ProcessScriptLauncher>();
         m_services.scriptLauncher = m_ownScriptLauncher.get();
@@ -69,8 +73,9 @@ HubListener::HubListener(HubServices services, QObject* parent)
         ActionHandler::Settings{m_services.executor, m_scripts.get(), m_services.events,
                                 [this] { refreshAccessibilityTrust(); }},
         connections);
-    m_catalogs = std::make_unique<CatalogRequestHandler>(m_services.applications, connections);
-    m_fileTransfers = std::make_unique<FileTransferHandler>(connections);
+    m_catalogs = std::make_unique<CatalogRequestHandler>(m_services.applications,
+                                                         m_services.folders, connections);
+    m_fileTransfers = std::make_unique<FileTransferHandler>(m_services.folders, connections);
     forwardHandlerSignals();
 }
 

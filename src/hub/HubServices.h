@@ -17,6 +17,7 @@ class AccessibilityTrust;
 class ActionExecutor;
 class ApplicationCatalog;
 class EventSink;
+class FolderCatalog;
 class FrontApplicationSource;
 class PairedDevices;
 class ScriptLauncher;
@@ -54,6 +55,8 @@ struct HubServices {
     // The installed applications and their icons; none: the desktop's, through GIO. Shared:
     // an icon still being drawn on the thread pool keeps it alive.
     std::shared_ptr<const ApplicationCatalog> applications;
+    // The folders and files the phone may browse and fetch; none: the home folder's.
+    std::shared_ptr<const FolderCatalog> folders;
 };
 
 }  // namespace kova

@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "HubHomeFixture.h"
+#include "catalog/FolderCatalog.h"
 
 namespace kova {
 namespace {
@@ -64,6 +65,46 @@ TEST_F(HubCatalogRequests, FolderOutsideHomeCannotBeOpened) {
         EXPECT_EQ(reply.kind, HubMessageKind::error) << path.toStdString();
         EXPECT_EQ(reply.message, QStringLiteral("このフォルダは開けません"));
     }
+}
+
+// Folders of the test's own, with no file behind them: the phone hears what the listener was
+// given, and may fetch only what the catalog lets it.
+class ListedFolders final : public FolderCatalog {
+  public:
+    QList<FileEntry> rootEntries() const override {
+        return {{QStringLiteral("Only"), QStringLiteral("/only"), true}};
+    }
+    std::optional<QList<FileEntry>> list(const QString& path) const override {
+        if (path != u"/only") {
+            return std::nullopt;
+        }
+        return QList<FileEntry>{{QStringLiteral("a.txt"), QStringLiteral("/only/a.txt"), false}};
+    }
+    std::optional<QString> resolveFile(const QString&) const override { return std::nullopt; }
+};
+
+class HubCatalogRequestsFromGivenFolders : public HubCatalogRequests {
+  protected:
+    void configure(HubServices& services) override {
+        services.folders = std::make_shared<ListedFolders>();
+    }
+};
+
+TEST_F(HubCatalogRequestsFromGivenFolders, ListingsAndFetchesGoThroughThem) {
+    PhoneConnection& phone = connectPhone();
+    pair(phone, QStringLiteral("A"), QStringLiteral("Aya"));
+    EXPECT_EQ(listing(phone, std::nullopt).entries,
+              (QList<FileEntry>{{QStringLiteral("Only"), QStringLiteral("/only"), true}}));
+    EXPECT_EQ(listing(phone, QStringLiteral("/only")).entries,
+              (QList<FileEntry>{{QStringLiteral("a.txt"), QStringLiteral("/only/a.txt"), false}}));
+    EXPECT_EQ(listing(phone, home + QStringLiteral("/Documents")).message,
+              QStringLiteral("このフォルダは開けません"));
+    // A file inside home, which the home folder's catalog would send, is refused by this one.
+    HubMessage fetch = HubMessage::make(HubMessageKind::requestFile);
+    fetch.path = home + QStringLiteral("/Documents/alpha.txt");
+    phone.send(fetch);
+    EXPECT_EQ(expectMessage(phone, HubMessageKind::error).message,
+              QStringLiteral("このファイルは転送できません"));
 }
 
 }  // namespace
