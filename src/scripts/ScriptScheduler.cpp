@@ -6,7 +6,6 @@
 #include "model/Graphemes.h"
 #include "scripts/ScheduleRule.h"
 #include "scripts/ScriptLauncher.h"
-#include "scripts/ScriptLauncher.h"
 
 namespace kova {
 
