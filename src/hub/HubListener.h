@@ -71,8 +71,8 @@ class HubListener : public DeckSync, private HandshakeConnections {
     explicit HubListener(HubServices services, QObject* parent = nullptr);
     ~HubListener() override;
 
-    // Fresh pairing code, trust state, the script scheduler, listening and advertising, paired
-    // names, the front-application reports, the scheduler's result callback — in that order.
+    // Fresh pairing code, trust state, the script scheduler with its result reports, listening
+    // and advertising, paired names, the front-application reports — in that order.
     void init();
     // Starts listening when there is no listener yet; a failure is not retried.
     void start();
