@@ -13,6 +13,7 @@
 
 #include "catalog/FileCatalog.h"
 #include "support/QtPrinters.h"
+#include "support/ScratchTreeTest.h"
 
 namespace kova {
 
@@ -28,72 +29,27 @@ using namespace Qt::StringLiterals;
 
 using Listing = std::optional<QList<FileEntry>>;
 
-// A scratch folder holding "home" (HOME during each test) and the places around it.
-class FileCatalogTest : public ::testing::Test {
+// The scratch tree, with no XDG user-dirs file of the machine's in the way.
+class FileCatalogTest : public ScratchTreeTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(scratch.isValid());
-        savedCurrent = QDir::currentPath();
-        makeFolder(u"home");
-        useHome(scratchPath(u"home"));
+        ScratchTreeTest::SetUp();
         qunsetenv("XDG_CONFIG_HOME");
     }
 
     void TearDown() override {
-        QDir::setCurrent(savedCurrent);
-        restore("HOME", savedHome);
+        ScratchTreeTest::TearDown();
         restore("XDG_CONFIG_HOME", savedConfigHome);
     }
 
-    static void restore(const char* name, const std::optional<QByteArray>& value) {
-        if (value) {
-            qputenv(name, *value);
-        } else {
-            qunsetenv(name);
-        }
-    }
-
-    static std::optional<QByteArray> saved(const char* name) {
-        return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-    }
-
-    void useHome(const QString& path) {
-        qputenv("HOME", QFile::encodeName(path));
-        ASSERT_EQ(QDir::homePath(), path);  // the catalog's home follows HOME
-    }
-
-    QString scratchPath(QStringView relative) const {
-        return scratch.filePath(relative.toString());
-    }
     QString homePath(QStringView relative) const {
         return scratchPath(u"home/"_s + relative.toString());
-    }
-
-    void makeFolder(QStringView relative) const {
-        ASSERT_TRUE(QDir().mkpath(scratchPath(relative)));
-    }
-
-    void makeFile(QStringView relative) const {
-        QFile file(scratchPath(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toString().toStdString();
-        file.write(QByteArrayLiteral("x"));
     }
 
     void writeFile(QStringView relative, const QString& text) const {
         QFile file(scratchPath(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toString().toStdString();
         file.write(text.toUtf8());
-    }
-
-    void makeLink(QStringView relative, const QString& target) const {
-        std::error_code error;
-        fs::create_symlink(QFile::encodeName(target).toStdString(),
-                           QFile::encodeName(scratchPath(relative)).toStdString(), error);
-        ASSERT_FALSE(error) << error.message();
-    }
-
-    static QString canonical(const QString& existing) {
-        return QFileInfo(existing).canonicalFilePath();
     }
 
     static FileEntry folder(const QString& name, const QString& path) {
@@ -104,9 +60,6 @@ class FileCatalogTest : public ::testing::Test {
         return FileEntry{name, path, false};
     }
 
-    QTemporaryDir scratch;
-    QString savedCurrent;
-    std::optional<QByteArray> savedHome = saved("HOME");
     std::optional<QByteArray> savedConfigHome = saved("XDG_CONFIG_HOME");
 };
 
@@ -119,34 +72,15 @@ TEST_F(FileCatalogTest, OffersAHomeReachedThroughALinkByItsOwnName) {
     EXPECT_EQ(FileCatalog::rootEntries().value(0).path, scratchPath(u"homeLink"));
 }
 
-struct HomeCase {
-    const char* label;
-    const char16_t* home;  // HOME; <scratch> stands for the scratch folder
-    bool confines;         // false: nothing lies inside, nothing is offered
-};
-
 // A home whose canonical form is "/" would hold every path of the machine.
 TEST_F(FileCatalogTest, AHomeThatIsTheRootFolderOffersNothing) {
     makeFile(u"home/notes.txt");
     makeFolder(u"home/Documents");
-    makeLink(u"rootLink", QStringLiteral("/"));
-    makeLink(u"climbsToRoot", QStringLiteral("../../../../../../../../../../../../.."));
-    makeLink(u"loopA", QStringLiteral("loopB"));
-    makeLink(u"loopB", QStringLiteral("loopA"));
-    const HomeCase cases[] = {
-        {"a normal folder", u"<scratch>/home", true},
-        {"the root folder", u"/", false},
-        {"the root folder spelt with two slashes", u"//", false},
-        {"empty, which Qt takes for the root folder", u"", false},
-        {"a link to the root folder", u"<scratch>/rootLink", false},
-        {"a link climbing to the root folder", u"<scratch>/climbsToRoot", false},
-        {"a link loop, which resolves to nothing", u"<scratch>/loopA", false},
-    };
+    makeRootHomes();
     const QString canon = canonical(scratchPath(u"home"));
-    for (const HomeCase& c : cases) {
+    for (const HomeCase& c : rootHomeCases) {
         SCOPED_TRACE(c.label);
-        const QString home = QString::fromUtf16(c.home).replace(u"<scratch>"_s, scratch.path());
-        qputenv("HOME", QFile::encodeName(home));
+        const QString home = useHomeOf(c);
 
         const Listing homeListing =
             c.confines ? Listing({folder(QStringLiteral("Documents"), canon + u"/Documents"_s),

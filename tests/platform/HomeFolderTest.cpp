@@ -1,76 +1,18 @@
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/HomeFolder.h"
 #include "support/QtPrinters.h"
+#include "support/ScratchTreeTest.h"
 
 namespace kova {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Qt::StringLiterals;
 
-// A scratch folder holding "home" (HOME during each test) and the places around it.
-class HomeFolderTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(scratch.isValid());
-        savedCurrent = QDir::currentPath();
-        makeFolder(u"home");
-        useHome(scratchPath(u"home"));
-    }
-
-    void TearDown() override {
-        QDir::setCurrent(savedCurrent);
-        if (savedHome) {
-            qputenv("HOME", *savedHome);
-        } else {
-            qunsetenv("HOME");
-        }
-    }
-
-    void useHome(const QString& path) {
-        qputenv("HOME", QFile::encodeName(path));
-        ASSERT_EQ(QDir::homePath(), path);  // the confining home follows HOME
-    }
-
-    QString scratchPath(QStringView relative) const {
-        return scratch.filePath(relative.toString());
-    }
-
-    void makeFolder(QStringView relative) const {
-        ASSERT_TRUE(QDir().mkpath(scratchPath(relative)));
-    }
-
-    void makeFile(QStringView relative) const {
-        QFile file(scratchPath(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toString().toStdString();
-        file.write(QByteArrayLiteral("x"));
-    }
-
-    void makeLink(QStringView relative, const QString& target) const {
-        std::error_code error;
-        fs::create_symlink(QFile::encodeName(target).toStdString(),
-                           QFile::encodeName(scratchPath(relative)).toStdString(), error);
-        ASSERT_FALSE(error) << error.message();
-    }
-
-    static QString canonical(const QString& existing) {
-        return QFileInfo(existing).canonicalFilePath();
-    }
-
-    QTemporaryDir scratch;
-    QString savedCurrent;
-    std::optional<QByteArray> savedHome =
-        qEnvironmentVariableIsSet("HOME") ? std::optional(qgetenv("HOME")) : std::nullopt;
-};
+using HomeFolderTest = ScratchTreeTest;
 
 enum class Current { unchanged, home, scratch };
 
@@ -162,35 +104,16 @@ TEST_F(HomeFolderTest, AHomeReachedThroughALinkConfinesToItsTarget) {
     EXPECT_EQ(HomeFolder::resolveInside(scratchPath(u"homeLink")), canon);
 }
 
-struct HomeCase {
-    const char* label;
-    const char16_t* home;  // HOME; <scratch> stands for the scratch folder
-    bool confines;         // false: nothing lies inside
-};
-
 // A home whose canonical form is "/" would hold every path of the machine.
 TEST_F(HomeFolderTest, AHomeThatIsTheRootFolderConfinesNothing) {
     makeFile(u"home/notes.txt");
     makeFile(u"outside.txt");
-    makeLink(u"rootLink", QStringLiteral("/"));
-    makeLink(u"climbsToRoot", QStringLiteral("../../../../../../../../../../../../.."));
-    makeLink(u"loopA", QStringLiteral("loopB"));
-    makeLink(u"loopB", QStringLiteral("loopA"));
-    const HomeCase cases[] = {
-        {"a normal folder", u"<scratch>/home", true},
-        {"the root folder", u"/", false},
-        {"the root folder spelt with two slashes", u"//", false},
-        {"empty, which Qt takes for the root folder", u"", false},
-        {"a link to the root folder", u"<scratch>/rootLink", false},
-        {"a link climbing to the root folder", u"<scratch>/climbsToRoot", false},
-        {"a link loop, which resolves to nothing", u"<scratch>/loopA", false},
-    };
+    makeRootHomes();
     const QString canon = canonical(scratchPath(u"home"));
     const QString inside = scratchPath(u"home/notes.txt");
-    for (const HomeCase& c : cases) {
+    for (const HomeCase& c : rootHomeCases) {
         SCOPED_TRACE(c.label);
-        const QString home = QString::fromUtf16(c.home).replace(u"<scratch>"_s, scratch.path());
-        qputenv("HOME", QFile::encodeName(home));
+        useHomeOf(c);
 
         const auto expected = [&](const QString& value) {
             return c.confines ? std::optional(value) : std::nullopt;
