@@ -189,6 +189,19 @@ wait_for_session_bus_name() {
     done
 }
 
+# True once kova_mutter_seat_keyboard (process $1) says in $workdir/seat-keyboard.log that it
+# holds a keyboard on the seat; false when it ended or ~10 s passed.
+wait_for_seat_keyboard() {
+    tries=0
+    until grep -q holding "$workdir/seat-keyboard.log"; do
+        if ! alive "$1" || [ "$tries" -ge 500 ]; then
+            return 1
+        fi
+        sleep 0.02
+        tries=$((tries + 1))
+    done
+}
+
 # The last line that $workdir/$1.log holds, for the reason of a failure.
 last_log_line() {
     tail -n 1 "$workdir/$1.log" 2>/dev/null

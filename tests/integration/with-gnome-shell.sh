@@ -176,14 +176,8 @@ close_startup_overview || fixture_unavailable "$(compositor_failure "the shell's
 (exec_as_wayland_user "DBUS_SESSION_BUS_ADDRESS=$session_bus_address" "$seat_keyboard") \
     >>"$workdir/seat-keyboard.log" 2>&1 </dev/null &
 seat_keyboard_pid=$!
-tries=0
-until grep -q holding "$workdir/seat-keyboard.log"; do
-    if ! alive "$seat_keyboard_pid" || [ "$tries" -ge 500 ]; then
-        fixture_unavailable "no keyboard on the shell's seat: $(last_log_line seat-keyboard)"
-    fi
-    sleep 0.02
-    tries=$((tries + 1))
-done
+wait_for_seat_keyboard "$seat_keyboard_pid" ||
+    fixture_unavailable "no keyboard on the shell's seat: $(last_log_line seat-keyboard)"
 
 export_wayland_session
 export DBUS_SESSION_BUS_ADDRESS="$session_bus_address" XDG_CURRENT_DESKTOP=GNOME \

@@ -104,14 +104,8 @@ wait_for_session_bus_name org.freedesktop.portal.Desktop "$portal_pid" ||
     fixture_unavailable "xdg-desktop-portal did not come up: $(last_log_line portal)"
 
 # The seat keyboard came up meanwhile.
-tries=0
-until grep -q holding "$workdir/seat-keyboard.log"; do
-    if ! alive "$seat_keyboard_pid" || [ "$tries" -ge 500 ]; then
-        fixture_unavailable "no keyboard on mutter's seat: $(last_log_line seat-keyboard)"
-    fi
-    sleep 0.02
-    tries=$((tries + 1))
-done
+wait_for_seat_keyboard "$seat_keyboard_pid" ||
+    fixture_unavailable "no keyboard on mutter's seat: $(last_log_line seat-keyboard)"
 
 export_wayland_session
 export DBUS_SESSION_BUS_ADDRESS="$session_bus_address" XDG_CURRENT_DESKTOP=GNOME KOVA_FIXTURE_MUTTER=1
