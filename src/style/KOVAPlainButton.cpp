@@ -1,5 +1,6 @@
 #include "style/KOVAPlainButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "style/KOVASymbols.h"
@@ -73,12 +74,28 @@ void KOVAPlainButton::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
                          text());
     }
+    // Focus comes by the keyboard only (Tab): the mouse look stays unchanged.
     if (hasFocus()) {
         painter.setOpacity(1);
-        painter.setPen(KOVATheme::border());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(KOVATheme::accent(), focusRingWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        const qreal inset = focusRingWidth / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 3, 3);
     }
+}
+
+void KOVAPlainButton::keyPressEvent(QKeyEvent* event) {
+    if (activatesButton(*event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+bool activatesButton(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           !event.isAutoRepeat() && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 }  // namespace kova

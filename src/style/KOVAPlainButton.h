@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPixmap>
 
 #include "style/KOVATheme.h"
 
 namespace kova {
 
+// Return or Enter without modifiers (Enter of the keypad too): the keys that activate a
+// focused button of the style, as Space does.
+bool activatesButton(const QKeyEvent& event);
+
 // A borderless button: its text and optional symbol in one theme colour, dimmed while pressed
-// or disabled, with a pointing-hand cursor.
+// or disabled, with a pointing-hand cursor. Reached by Tab, it shows a ring in `accent`;
+// Return, Enter and Space click it.
 class KOVAPlainButton : public QAbstractButton {
     Q_OBJECT
 
@@ -24,8 +30,12 @@ class KOVAPlainButton : public QAbstractButton {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    static constexpr qreal focusRingWidth = 1.5;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Return and Enter click, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     static constexpr int symbolSpacing = 4;

@@ -1,7 +1,9 @@
 #include "style/KOVASwitch.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
+#include "style/KOVAPlainButton.h"
 #include "style/KOVATheme.h"
 
 namespace kova {
@@ -19,9 +21,17 @@ void KOVASwitch::paintEvent(QPaintEvent*) {
     if (!isEnabled()) {
         painter.setOpacity(0.4);
     }
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Focus comes by the keyboard only (Tab): a ring in `accent` around a slightly smaller
+    // track, visible on the accent of a switch that is on too.
+    if (hasFocus()) {
+        painter.setPen(QPen(KOVATheme::accent(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+        track.adjust(focusGap, focusGap, -focusGap, -focusGap);
+    }
     const qreal radius = track.height() / 2;
-    painter.setPen(hasFocus() ? QPen(KOVATheme::accent(), 1) : QPen(Qt::NoPen));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? KOVATheme::accent() : KOVATheme::text3());
     painter.drawRoundedRect(track, radius, radius);
 
@@ -31,6 +41,14 @@ void KOVASwitch::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(left, track.top() + inset, knob, knob));
+}
+
+void KOVASwitch::keyPressEvent(QKeyEvent* event) {
+    if (activatesButton(*event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace kova

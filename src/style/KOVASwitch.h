@@ -5,7 +5,8 @@
 namespace kova {
 
 // An on/off switch in the smallest control size: a 26 × 15 track, `accent` when on and
-// `text3` when off, with a round knob. Checkable; toggled() tells each change.
+// `text3` when off, with a round knob. Checkable; toggled() tells each change. Reached by
+// Tab, it shows a ring in `accent`; Return, Enter and Space toggle it.
 class KOVASwitch : public QAbstractButton {
     Q_OBJECT
 
@@ -16,6 +17,10 @@ class KOVASwitch : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    static constexpr qreal focusGap = 2;
 };
 
 }  // namespace kova

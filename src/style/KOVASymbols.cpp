@@ -36,7 +36,8 @@ const QHash<QString, QStringList>& table() {
             {"terminal", "utilities-terminal-symbolic utilities-terminal"},
             // Deck templates.
             {"1.square", "zoom-original-symbolic zoom-original"},
-            {"7.square", "view-continuous-symbolic view-list-symbolic view-calendar-week"},
+            // Not view-continuous-symbolic: a filled bar at small sizes.
+            {"7.square", "x-office-calendar-symbolic view-calendar-week"},
             {"arrow.left.arrow.right", "object-flip-horizontal-symbolic object-flip-horizontal"},
             {"arrow.uturn.backward", "edit-undo-symbolic edit-undo"},
             {"arrow.uturn.backward.square",

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <initializer_list>
 
 #include <QApplication>
 #include <QEvent>
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+
+#include "platform/portal/DesktopColourScheme.h"
 
 namespace kova::KOVATheme {
 
@@ -37,63 +40,157 @@ const Values& values(Appearance appearance) {
 
 std::atomic<Appearance> current{Appearance::light};
 
-void applyTextColour(QWidget* widget, KOVAColour role) {
+// Sets the roles to `value` where they differ; unchanged palettes are left alone, so that
+// the PaletteChange a change sends ends here.
+void setRoles(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles,
+              const QColor& value) {
     QPalette palette = widget->palette();
-    const QColor& value = colour(role);
-    for (auto paletteRole : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(paletteRole, value);
+    bool differs = false;
+    for (QPalette::ColorRole role : roles) {
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            differs = differs || palette.color(group, role) != value;
+        }
+        palette.setColor(role, value);
     }
-    widget->setPalette(palette);
+    if (differs) {
+        widget->setPalette(palette);
+    }
+}
+
+void applyTextColour(QWidget* widget, KOVAColour role) {
+    setRoles(widget, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, colour(role));
 }
 
 void applyBackground(QWidget* widget, KOVAColour role) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour(role));
-    widget->setPalette(palette);
+    setRoles(widget, {QPalette::Window}, colour(role));
     widget->setAutoFillBackground(true);
 }
 
-// Hears the application palette change, resolves the colours again and hands them to the
-// views that asked for them.
+std::optional<KOVAColour> chosen(const QWidget* widget, const char* property) {
+    const QVariant value = widget->property(property);
+    return value.isValid() ? std::optional(static_cast<KOVAColour>(value.toInt())) : std::nullopt;
+}
+
+// The text colour `widget` inherits from the nearest ancestor that chose one.
+std::optional<KOVAColour> inheritedTextColour(const QWidget* widget) {
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor != nullptr;
+         ancestor = ancestor->isWindow() ? nullptr : ancestor->parentWidget()) {
+        if (auto role = chosen(ancestor, textColourProperty)) {
+            return role;
+        }
+    }
+    return std::nullopt;
+}
+
+// Gives `widget` the colours it asked for again. Qt recomputes a widget's palette after the
+// application palette or the style changes (a new style sheet, a platform theme's change),
+// and a widget under a style sheet no longer inherits its parent's palette: each of those
+// sends the widget one of the events the Watcher hears, and this runs after them.
+void keepColours(QWidget* widget) {
+    if (auto role = chosen(widget, textColourProperty)) {
+        applyTextColour(widget, *role);
+    } else if (widget->testAttribute(Qt::WA_StyleSheet) && widget->styleSheet().isEmpty()) {
+        if (auto inherited = inheritedTextColour(widget)) {
+            applyTextColour(widget, *inherited);
+        }
+    }
+    if (auto role = chosen(widget, backgroundProperty)) {
+        applyBackground(widget, *role);
+    }
+}
+
+// Hears every change of the application palette and every event after which Qt may have
+// recomputed a widget's palette, resolves the appearance again (the desktop's preference
+// first, then the palette) and hands the colours to the views that asked for them.
 class Watcher : public QObject {
   public:
     explicit Watcher(QObject* parent) : QObject(parent), m_notifier(this) {
-        current = appearanceOf(QGuiApplication::palette());
+        saveDesktopPalette();
+        current = appearanceOf(m_desktopPalette);
         parent->installEventFilter(this);
     }
 
     Notifier& notifier() { return m_notifier; }
 
+    std::optional<Appearance> preferred() const { return m_preferred; }
+    void setPreferred(std::optional<Appearance> preferred) {
+        m_preferred = preferred;
+        resolve();
+    }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ApplicationPaletteChange &&
-            watched == QCoreApplication::instance()) {
-            refresh();
+        switch (event->type()) {
+            case QEvent::ApplicationPaletteChange:
+                if (watched == QCoreApplication::instance() && !m_settingPalette) {
+                    paletteChanged();
+                }
+                break;
+            case QEvent::PaletteChange:
+            case QEvent::StyleChange:
+            case QEvent::Polish:
+                if (watched->isWidgetType()) {
+                    keepColours(static_cast<QWidget*>(watched));
+                }
+                break;
+            default:
+                break;
         }
         return false;
     }
 
   private:
-    void refresh() {
-        const Appearance resolved = appearanceOf(QGuiApplication::palette());
-        if (current.exchange(resolved) == resolved) {
-            return;
+    void saveDesktopPalette() {
+        m_desktopPalette = QGuiApplication::palette();
+        m_desktopPaletteSet = QCoreApplication::testAttribute(Qt::AA_SetPalette);
+    }
+
+    void paletteChanged() {
+        // A palette other than the theme's own is the desktop's (or the user's) new one.
+        if (!m_ownPalette || QGuiApplication::palette() != *m_ownPalette) {
+            m_ownPalette.reset();
+            saveDesktopPalette();
         }
+        resolve();
+    }
+
+    void resolve() {
+        const Appearance ofPalette = appearanceOf(m_desktopPalette);
+        const Appearance resolved = m_preferred.value_or(ofPalette);
+        if (resolved != ofPalette) {
+            if (!m_ownPalette || appearanceOf(*m_ownPalette) != resolved) {
+                m_ownPalette = palette(resolved);
+                setApplicationPalette(*m_ownPalette);
+            }
+        } else if (m_ownPalette) {
+            m_ownPalette.reset();
+            // An empty palette lets Qt follow the platform theme again.
+            setApplicationPalette(m_desktopPaletteSet ? m_desktopPalette : QPalette());
+        }
+        const bool changed = current.exchange(resolved) != resolved;
+        // Every time, not only when the appearance changed: a new palette of the same
+        // appearance replaces the roles the widgets took from the old one.
         for (QWidget* widget : QApplication::allWidgets()) {
-            const QVariant text = widget->property(textColourProperty);
-            if (text.isValid()) {
-                applyTextColour(widget, static_cast<KOVAColour>(text.toInt()));
-            }
-            const QVariant background = widget->property(backgroundProperty);
-            if (background.isValid()) {
-                applyBackground(widget, static_cast<KOVAColour>(background.toInt()));
-            }
+            keepColours(widget);
             widget->update();
         }
-        Q_EMIT m_notifier.changed();
+        if (changed) {
+            Q_EMIT m_notifier.changed();
+        }
+    }
+
+    void setApplicationPalette(const QPalette& palette) {
+        m_settingPalette = true;
+        QApplication::setPalette(palette);
+        m_settingPalette = false;
     }
 
     Notifier m_notifier;
+    std::optional<Appearance> m_preferred;
+    QPalette m_desktopPalette;
+    bool m_desktopPaletteSet = false;
+    std::optional<QPalette> m_ownPalette;  // set while the preference overrides the palette
+    bool m_settingPalette = false;
 };
 
 bool onMainThread() {
@@ -125,6 +222,59 @@ Appearance appearance() {
         watcher();
     }
     return current.load();
+}
+
+void followDesktopPreference(DesktopColourScheme& scheme) {
+    const auto follow = [](ColourScheme value) {
+        switch (value) {
+            case ColourScheme::preferDark:
+                setPreferredAppearance(Appearance::dark);
+                break;
+            case ColourScheme::preferLight:
+                setPreferredAppearance(Appearance::light);
+                break;
+            case ColourScheme::noPreference:
+                setPreferredAppearance(std::nullopt);
+                break;
+        }
+    };
+    QObject::connect(&scheme, &DesktopColourScheme::changed, watcher(), follow);
+    // Gone with the reader: back to the palette.
+    QObject::connect(&scheme, &QObject::destroyed, watcher(),
+                     [] { setPreferredAppearance(std::nullopt); });
+    if (scheme.settled()) {
+        follow(scheme.scheme());
+    }
+}
+
+void setPreferredAppearance(std::optional<Appearance> preferred) {
+    watcher()->setPreferred(preferred);
+}
+
+std::optional<Appearance> preferredAppearance() {
+    return watcher()->preferred();
+}
+
+QPalette palette(Appearance appearance) {
+    const auto theme = [appearance](KOVAColour role) { return colour(role, appearance); };
+    QPalette result(theme(KOVAColour::bgSub), theme(KOVAColour::bg));
+    const std::pair<QPalette::ColorRole, KOVAColour> roles[] = {
+        {QPalette::Window, KOVAColour::bg},        {QPalette::WindowText, KOVAColour::text},
+        {QPalette::Base, KOVAColour::bgSub},       {QPalette::AlternateBase, KOVAColour::bg},
+        {QPalette::Text, KOVAColour::text},        {QPalette::Button, KOVAColour::bgSub},
+        {QPalette::ButtonText, KOVAColour::text},  {QPalette::ToolTipBase, KOVAColour::bgSub},
+        {QPalette::ToolTipText, KOVAColour::text}, {QPalette::PlaceholderText, KOVAColour::text3},
+        {QPalette::Highlight, KOVAColour::accent}, {QPalette::HighlightedText, KOVAColour::bg},
+        {QPalette::Link, KOVAColour::accent},      {QPalette::LinkVisited, KOVAColour::accent},
+        {QPalette::Mid, KOVAColour::border},
+    };
+    for (const auto& [role, themed] : roles) {
+        result.setColor(role, theme(themed));
+    }
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        result.setColor(QPalette::Disabled, role, theme(KOVAColour::text3));
+    }
+    return result;
 }
 
 Appearance appearanceOf(const QPalette& palette) {

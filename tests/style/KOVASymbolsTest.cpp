@@ -101,6 +101,51 @@ TEST(KOVASymbols, EveryKnownSymbolIsInTheInstalledSymbolicTheme) {
     }
 }
 
+// How much of its own bounding box a drawing covers: a solid square covers all of it.
+struct Coverage {
+    int drawn = 0;
+    int box = 0;
+};
+
+Coverage coverageOf(const QPixmap& picture) {
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect bounds;
+    Coverage coverage;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) >= 128) {
+                ++coverage.drawn;
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    coverage.box = bounds.width() * bounds.height();
+    return coverage;
+}
+
+// Qt's SVG renderer draws no masks or embedded pictures: an icon made of them comes out blank
+// or as a filled square. Every symbol must come out as a shape.
+TEST(KOVASymbols, EveryKnownSymbolDrawsAShapeWithTheInstalledTheme) {
+    if (!adwaitaInstalled()) {
+        if (qEnvironmentVariable("CI") == u"true") {
+            FAIL() << "the Adwaita icon theme is not installed (adwaita-icon-theme)";
+        }
+        GTEST_SKIP() << "the Adwaita icon theme is not installed";
+    }
+    // The media keys' stop is a filled square by design.
+    const QStringList solidByDesign = {QStringLiteral("stop")};
+    for (const QString& symbol : KOVASymbols::knownSymbols()) {
+        for (const int size : {16, 32}) {
+            const Coverage coverage = coverageOf(KOVASymbols::pixmap(symbol, size, Qt::black));
+            EXPECT_GT(coverage.drawn, size / 2) << symbol.toStdString() << " is blank at " << size;
+            if (!solidByDesign.contains(symbol)) {
+                EXPECT_LT(coverage.drawn, coverage.box * 9 / 10)
+                    << symbol.toStdString() << " is a filled square at " << size;
+            }
+        }
+    }
+}
+
 TEST(KOVASymbols, AnUnknownSymbolShowsTheGenericIcon) {
     EXPECT_TRUE(KOVASymbols::iconNames(QStringLiteral("no.such.symbol")).isEmpty());
     const QIcon icon = KOVASymbols::icon(QStringLiteral("no.such.symbol"));
