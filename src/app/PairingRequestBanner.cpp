@@ -1,7 +1,10 @@
 #include "app/PairingRequestBanner.h"
 
+#include <utility>
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "model/ControlCharacters.h"
@@ -48,6 +51,43 @@ PairingRequestBanner::PairingRequestBanner(QWidget* parent) : QWidget(parent) {
 
     connect(refuse, &QAbstractButton::clicked, this, [this] { Q_EMIT answered(false); });
     connect(allow, &QAbstractButton::clicked, this, [this] { Q_EMIT answered(true); });
+    m_refuse = refuse;
+    m_allow = allow;
+    refuse->installEventFilter(this);
+    allow->installEventFilter(this);
+}
+
+bool PairingRequestBanner::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_allow || watched == m_refuse) &&
+        completesClick(static_cast<QAbstractButton*>(watched), event)) {
+        Q_EMIT answered(watched == m_allow);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A press and a release of the left button inside the same answer is a click, even when the
+// button let go of its pressed state in between: QAbstractButton does on losing the keyboard
+// focus, which another window (a notification, a tray's balloon) may take in the middle of
+// the click. Clicks the button still holds are left to it.
+bool PairingRequestBanner::completesClick(QAbstractButton* button, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) {
+            m_pressed = button->rect().contains(press->position().toPoint()) ? button : nullptr;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::MouseButtonRelease) {
+        return false;
+    }
+    const auto* release = static_cast<QMouseEvent*>(event);
+    if (release->button() != Qt::LeftButton) {
+        return false;
+    }
+    const bool pressedHere = std::exchange(m_pressed, nullptr) == button;
+    return pressedHere && !button->isDown() && button->isEnabled() &&
+           button->rect().contains(release->position().toPoint());
 }
 
 void PairingRequestBanner::setPhoneName(const QString& name) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 
 namespace kova {
@@ -24,12 +25,17 @@ class PairingRequestBanner : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void showName();
+    bool completesClick(QAbstractButton* button, QEvent* event);
 
     QString m_phoneName;
     QLabel* m_name = nullptr;
+    QAbstractButton* m_refuse = nullptr;
+    QAbstractButton* m_allow = nullptr;
+    QAbstractButton* m_pressed = nullptr;  // the answer the left button went down on
 };
 
 }  // namespace kova

@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include <QCursor>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 
 #include "app/CompanionMenuView.h"
-#include "style/KOVASymbols.h"
+#include "app/DesktopNotifications.h"
+#include "app/StatusNotifierHost.h"
+#include "app/TrayIconPainter.h"
+#include "model/UserText.h"
+#include "platform/linux/X11TrayColours.h"
 #include "style/KOVATheme.h"
 
 namespace kova {
@@ -20,10 +26,40 @@ namespace {
 constexpr qint64 reopenGuardMs = 250;
 constexpr int popupGap = 4;  // between the icon and the popup
 
+QColor toQColor(const TrayColour& colour) {
+    return QColor::fromRgba64(colour.red, colour.green, colour.blue);
+}
+
+// The foreground colour an XEmbed tray asks for; none elsewhere (Wayland has no XEmbed).
+std::optional<QColor> trayForeground() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return std::nullopt;
+    }
+    const std::optional<TrayColours> colours = readX11TrayColours();
+    if (!colours) {
+        return std::nullopt;
+    }
+    return toQColor(colours->foreground);
+}
+
 }  // namespace
 
-TrayPanel::TrayPanel(CompanionMenuView& panel, QObject* parent) : QObject(parent), m_panel(panel) {
+TrayPanel::TrayPanel(CompanionMenuView& panel, QObject* parent)
+    : QObject(parent), m_panel(panel), m_menu(std::make_unique<QMenu>()) {
     m_panel.installEventFilter(this);
+    buildMenu();
+}
+
+TrayPanel::~TrayPanel() = default;
+
+void TrayPanel::buildMenu() {
+    connect(m_menu->addAction(userText("パネルを開く")), &QAction::triggered, this,
+            &TrayPanel::showPanel);
+    connect(m_menu->addAction(userText("KOVA.HUB を編集…")), &QAction::triggered, this,
+            &TrayPanel::editorRequested);
+    m_menu->addSeparator();
+    connect(m_menu->addAction(userText("終了")), &QAction::triggered, this,
+            &TrayPanel::quitRequested);
 }
 
 void TrayPanel::start() {
@@ -36,8 +72,13 @@ void TrayPanel::start() {
 
 void TrayPanel::startTray() {
     m_panel.setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    m_statusNotifierHost = hasStatusNotifierHost(bus);
+    m_notifications = new DesktopNotifications(bus, this);
+    connect(m_notifications, &DesktopNotifications::activated, this, &TrayPanel::showPanel);
     m_tray = new QSystemTrayIcon(this);
     m_tray->setToolTip(QStringLiteral("KOVA.HUB Companion"));
+    m_tray->setContextMenu(m_menu.get());
     updateTrayIcon();
     connect(&KOVATheme::notifier(), &KOVATheme::Notifier::changed, this,
             &TrayPanel::updateTrayIcon);
@@ -52,19 +93,25 @@ void TrayPanel::startWindow() {
     m_panel.show();
 }
 
-// The symbol "square.grid.3x3" alone, no title, in the theme's text colour.
+// A StatusNotifierItem host draws the themed symbolic icon in its own colours (the drawn badge
+// where the theme lacks it); an XEmbed tray shows the pixels it is given, in its own
+// foreground colour where it names one.
 void TrayPanel::updateTrayIcon() {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64}) {
-        icon.addPixmap(
-            KOVASymbols::pixmap(QStringLiteral("square.grid.3x3"), size, KOVATheme::text()));
+    if (m_statusNotifierHost) {
+        m_tray->setIcon(QIcon::fromTheme(QStringLiteral("kovahub-companion-symbolic"),
+                                         TrayIconPainter::icon(std::nullopt)));
+        return;
     }
-    m_tray->setIcon(icon);
+    m_tray->setIcon(TrayIconPainter::icon(trayForeground()));
 }
 
 void TrayPanel::activated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger) {
         togglePopup();
+    }
+    // Trays set their colours when they start or change theme, which they tell nobody.
+    if (!m_statusNotifierHost) {
+        updateTrayIcon();
     }
 }
 
@@ -80,53 +127,131 @@ void TrayPanel::togglePopup() {
 }
 
 void TrayPanel::showPanel() {
-    if (m_tray != nullptr) {
-        m_panel.move(popupPosition());
+    if (m_tray == nullptr) {
+        m_panel.show();
+        m_panel.raise();
+        m_panel.activateWindow();
+        return;
     }
+    const QRect icon = iconGeometry();
+    QScreen* screen = QGuiApplication::screenAt(icon.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    showPopupAt(icon, screen != nullptr ? screen->availableGeometry()
+                                        : QRect(icon.topLeft(), m_panel.size()));
+}
+
+void TrayPanel::showPopupAt(const QRect& icon, const QRect& area) {
+    withdrawNotifications();
+    m_anchorIcon = icon;
+    m_anchorArea = area;
+    m_anchorSide = popupSide(icon, m_panel.size(), area);
+    m_anchored = true;
+    m_panel.move(popupPosition(icon, m_panel.size(), area, m_anchorSide));
     m_panel.show();
     m_panel.raise();
     m_panel.activateWindow();
 }
 
-QPoint TrayPanel::popupPosition() const {
-    QRect icon = m_tray->geometry();
+QRect TrayPanel::iconGeometry() const {
+    const QRect icon = m_tray->geometry();
     if (!icon.isValid()) {  // trays that do not tell: where the click was
-        icon = QRect(QCursor::pos(), QSize(1, 1));
+        return QRect(QCursor::pos(), QSize(1, 1));
     }
-    QScreen* screen = QGuiApplication::screenAt(icon.center());
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    const QRect area =
-        screen != nullptr ? screen->availableGeometry() : QRect(icon.topLeft(), m_panel.size());
-    return popupPosition(icon, m_panel.size(), area);
+    return icon;
 }
 
-QPoint TrayPanel::popupPosition(const QRect& icon, const QSize& panel, const QRect& area) {
-    int x = icon.left() + icon.width() / 2 - panel.width() / 2;
-    int y = icon.bottom() + 1 + popupGap;
-    if (y + panel.height() > area.bottom() + 1) {
-        y = icon.top() - popupGap - panel.height();
+// A request arriving or answered while the popup is open changes its height.
+void TrayPanel::followHeight() {
+    if (m_anchored && m_panel.isVisible()) {
+        m_panel.move(popupPosition(m_anchorIcon, m_panel.size(), m_anchorArea, m_anchorSide));
     }
+}
+
+TrayPanel::PopupSide TrayPanel::popupSide(const QRect& icon, const QSize& panel,
+                                          const QRect& area) {
+    const int belowTop = icon.bottom() + 1 + popupGap;
+    return belowTop + panel.height() > area.bottom() + 1 ? PopupSide::above : PopupSide::below;
+}
+
+QPoint TrayPanel::popupPosition(const QRect& icon, const QSize& panel, const QRect& area,
+                                PopupSide side) {
+    int x = icon.left() + icon.width() / 2 - panel.width() / 2;
+    int y = side == PopupSide::below ? icon.bottom() + 1 + popupGap
+                                     : icon.top() - popupGap - panel.height();
     x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - panel.width()));
     y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - panel.height()));
     return {x, y};
 }
 
-void TrayPanel::notify(const QString& title, const QString& message) {
-    if (m_tray != nullptr && QSystemTrayIcon::supportsMessages()) {
-        m_tray->showMessage(title, message, QSystemTrayIcon::Information);
-        return;
+QPoint TrayPanel::popupPosition(const QRect& icon, const QSize& panel, const QRect& area) {
+    return popupPosition(icon, panel, area, popupSide(icon, panel, area));
+}
+
+TrayPanel::NotificationRoute TrayPanel::notificationRoute(bool hasTray, bool panelVisible,
+                                                          bool hasNotificationDaemon,
+                                                          bool hasBalloons) {
+    if (!hasTray) {
+        return NotificationRoute::panel;
     }
-    showPanel();
+    if (panelVisible) {
+        return NotificationRoute::none;
+    }
+    if (hasNotificationDaemon) {
+        return NotificationRoute::desktop;
+    }
+    return hasBalloons ? NotificationRoute::balloon : NotificationRoute::panel;
+}
+
+void TrayPanel::notify(const QString& title, const QString& message) {
+    const bool daemon = m_notifications != nullptr && m_notifications->isAvailable();
+    switch (notificationRoute(m_tray != nullptr, m_panel.isVisible(), daemon,
+                              QSystemTrayIcon::supportsMessages())) {
+        case NotificationRoute::none:
+            m_panel.raise();
+            return;
+        case NotificationRoute::desktop:
+            m_notifications->show(title, message);
+            return;
+        case NotificationRoute::balloon:
+            m_tray->showMessage(title, message, QSystemTrayIcon::Information);
+            m_balloonShown = true;
+            return;
+        case NotificationRoute::panel:
+            showPanel();
+            return;
+    }
+}
+
+// The open panel shows the request: a notification left on the screen would only cover it.
+// An empty message takes Qt's balloon down.
+void TrayPanel::withdrawNotifications() {
+    if (m_notifications != nullptr) {
+        m_notifications->withdraw();
+    }
+    if (m_balloonShown && m_tray != nullptr) {
+        m_tray->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 0);
+        m_balloonShown = false;
+    }
 }
 
 bool TrayPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_panel) {
-        if (event->type() == QEvent::Hide) {
-            m_sinceHidden.start();
-        } else if (event->type() == QEvent::Close && m_tray == nullptr) {
-            Q_EMIT windowClosed();
+        switch (event->type()) {
+            case QEvent::Hide:
+                m_sinceHidden.start();
+                break;
+            case QEvent::Resize:
+                followHeight();
+                break;
+            case QEvent::Close:
+                if (m_tray == nullptr) {
+                    Q_EMIT windowClosed();
+                }
+                break;
+            default:
+                break;
         }
     }
     return QObject::eventFilter(watched, event);
