@@ -1,7 +1,9 @@
 #include "editor/AppearanceEditorPane.h"
 
+#include <algorithm>
+
 #include <QComboBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -22,6 +24,10 @@ namespace {
 constexpr int bodySize = 13;
 constexpr int noteSize = 12;
 constexpr int margin = 20;
+constexpr int groupMargin = 12;
+constexpr int titleSpacing = 16;  // between a title and its control
+constexpr int rowSpacing = 10;
+constexpr int noteSpacing = 10;
 
 QLabel* textLabel(const QString& text, int size, KOVAColour colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -90,19 +96,30 @@ void AppearanceEditorPane::buildForm() {
     m_form->setObjectName(QStringLiteral("form"));
     auto* column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    addPicker<DeckTheme>(form, "テーマ", QStringLiteral("theme"), &AppearanceSettings::themeRaw);
-    addPicker<DeckWallpaper>(form, "壁紙", QStringLiteral("wallpaper"),
+    column->setSpacing(noteSpacing);
+
+    // The controls on a panel of `bgSub`, as in the button sheet: titles in one column, the
+    // controls in the next, each centred on its title's line.
+    auto* group = new QWidget(m_form);
+    group->setObjectName(QStringLiteral("group"));
+    KOVATheme::useBackground(group, KOVAColour::bgSub);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(groupMargin, groupMargin, groupMargin, groupMargin);
+    grid->setHorizontalSpacing(titleSpacing);
+    grid->setVerticalSpacing(rowSpacing);
+    grid->setColumnStretch(2, 1);
+    addPicker<DeckTheme>(grid, "テーマ", QStringLiteral("theme"), &AppearanceSettings::themeRaw);
+    addPicker<DeckWallpaper>(grid, "壁紙", QStringLiteral("wallpaper"),
                              &AppearanceSettings::wallpaperRaw);
-    addPicker<DeckSurface>(form, "ボタンの質感", QStringLiteral("surface"),
+    addPicker<DeckSurface>(grid, "ボタンの質感", QStringLiteral("surface"),
                            &AppearanceSettings::surfaceRaw);
-    addPicker<DeckButtonSize>(form, "ボタンサイズ", QStringLiteral("buttonSize"),
+    addPicker<DeckButtonSize>(grid, "ボタンサイズ", QStringLiteral("buttonSize"),
                               &AppearanceSettings::buttonSizeRaw);
-    addSwitch(form, "ラベルを表示", QStringLiteral("showLabels"), &AppearanceSettings::showLabels);
-    addSwitch(form, "画面をスリープさせない", QStringLiteral("keepAwake"),
+    addSwitch(grid, "ラベルを表示", QStringLiteral("showLabels"), &AppearanceSettings::showLabels);
+    addSwitch(grid, "画面をスリープさせない", QStringLiteral("keepAwake"),
               &AppearanceSettings::keepAwake);
-    column->addLayout(form);
+    givePickersOneWidth();
+    column->addWidget(group);
 
     QLabel* note = textLabel(userText("写真壁紙の画像選択は iPhone 側で行えます。"), noteSize,
                              KOVAColour::text2, m_form);
@@ -113,17 +130,34 @@ void AppearanceEditorPane::buildForm() {
     layout()->addWidget(m_form);
 }
 
+// Pickers of one width, that of the widest, make one straight edge.
+void AppearanceEditorPane::givePickersOneWidth() {
+    int widest = 0;
+    for (const auto& [picker, field] : std::as_const(m_pickers)) {
+        widest = std::max(widest, picker->sizeHint().width());
+    }
+    for (const auto& [picker, field] : std::as_const(m_pickers)) {
+        picker->setMinimumWidth(widest);
+    }
+}
+
+void AppearanceEditorPane::addRow(QGridLayout* grid, const char* label, QWidget* control) {
+    const int row = grid->count() / 2;  // two items a row
+    QLabel* title = textLabel(userText(label), bodySize, KOVAColour::text, control->parentWidget());
+    title->setBuddy(control);
+    control->setAccessibleName(title->text());
+    grid->addWidget(title, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(control, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 template <typename E>
-void AppearanceEditorPane::addPicker(QFormLayout* form, const char* label, const QString& name,
+void AppearanceEditorPane::addPicker(QGridLayout* grid, const char* label, const QString& name,
                                      TextField field) {
-    auto* picker = new QComboBox(m_form);
+    auto* picker = new QComboBox(grid->parentWidget());
     picker->setObjectName(name);
     for (const E value : allCases<E>()) {
         picker->addItem(displayName(value), rawValue(value));
     }
-    QLabel* title = textLabel(userText(label), bodySize, KOVAColour::text, m_form);
-    title->setBuddy(picker);
-    picker->setAccessibleName(title->text());
     // Only a user's pick gets here: refreshes from a new record block the picker's signals.
     // A pick of no row cannot be made, so an unknown text is sent back until a case is picked.
     connect(picker, &QComboBox::currentIndexChanged, this, [this, picker, field](int index) {
@@ -133,21 +167,18 @@ void AppearanceEditorPane::addPicker(QFormLayout* form, const char* label, const
             });
         }
     });
-    form->addRow(title, picker);
+    addRow(grid, label, picker);
     m_pickers.append({picker, field});
 }
 
-void AppearanceEditorPane::addSwitch(QFormLayout* form, const char* label, const QString& name,
+void AppearanceEditorPane::addSwitch(QGridLayout* grid, const char* label, const QString& name,
                                      FlagField field) {
-    auto* control = new KOVASwitch(m_form);
+    auto* control = new KOVASwitch(grid->parentWidget());
     control->setObjectName(name);
-    QLabel* title = textLabel(userText(label), bodySize, KOVAColour::text, m_form);
-    title->setBuddy(control);
-    control->setAccessibleName(title->text());
     connect(control, &QAbstractButton::toggled, this, [this, field](bool on) {
         write([on, field](AppearanceSettings& record) { record.*field = on; });
     });
-    form->addRow(title, control);
+    addRow(grid, label, control);
     m_switches.append({control, field});
 }
 

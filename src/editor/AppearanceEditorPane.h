@@ -10,7 +10,7 @@
 #include "protocol/AppearanceSettings.h"
 
 class QComboBox;
-class QFormLayout;
+class QGridLayout;
 class QLabel;
 
 namespace kova {
@@ -22,6 +22,7 @@ class KOVASwitch;
 // phones' record is not there it shows only "iPhone から外観設定を取得中…"; otherwise a form of
 // four pickers and two switches. Every change of a control sends the whole record to the phones
 // at once; there is no save step, and a record arriving from a phone replaces what is shown.
+// The controls stand on a grouped panel of `bgSub`, the pickers all of one width.
 class AppearanceEditorPane : public QWidget {
     Q_OBJECT
 
@@ -38,8 +39,10 @@ class AppearanceEditorPane : public QWidget {
     // A picker of every case of E, in the enumeration's order: display name shown, raw text
     // behind it.
     template <typename E>
-    void addPicker(QFormLayout* form, const char* label, const QString& name, TextField field);
-    void addSwitch(QFormLayout* form, const char* label, const QString& name, FlagField field);
+    void addPicker(QGridLayout* grid, const char* label, const QString& name, TextField field);
+    void addSwitch(QGridLayout* grid, const char* label, const QString& name, FlagField field);
+    void addRow(QGridLayout* grid, const char* label, QWidget* control);
+    void givePickersOneWidth();
     void showRecord(const AppearanceSettings& record);
     template <typename Change>
     void write(Change change);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ButtonParameterFields.h"
+#include "editor/FontSizedButton.h"
 #include "editor/SheetForm.h"
 #include "hub/DeckSync.h"
 #include "model/UserText.h"
@@ -68,6 +69,10 @@ ButtonEditorSheet::ButtonEditorSheet(DeckSync& deckSync, ButtonEditContext conte
       m_deckSync(deckSync),
       m_context(std::move(context)) {
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    setWindowTitle(m_context.button ? userText("ボタンを編集") : userText("ボタンを追加"));
+    // A sheet of one size: a title and a close button, no maximize.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(sheetSize);
     KOVATheme::useBackground(this, KOVAColour::bg);
 
@@ -132,10 +137,10 @@ QWidget* ButtonEditorSheet::makeFooter() {
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(footerMargin, footerMargin, footerMargin, footerMargin);
     row->addStretch();
-    auto* cancel = new QPushButton(userText("キャンセル"), footer);
+    auto* cancel = new FontSizedButton(userText("キャンセル"), footer);
     cancel->setObjectName(u"cancel"_s);
     cancel->setAutoDefault(false);
-    m_save = new QPushButton(userText("保存"), footer);
+    m_save = new FontSizedButton(userText("保存"), footer);
     m_save->setObjectName(u"save"_s);
     m_save->setDefault(true);
     row->addWidget(cancel);

@@ -21,7 +21,8 @@ class SheetForm;
 
 // The modal sheet, 460 × 470, in which the user creates a button on a page of a deck or edits
 // one: a form ("種類", "ラベル", "SF Symbols 名" and the fields of the chosen type), a divider
-// and a footer with "キャンセル" and "保存". Saving writes the button into a copy of the
+// and a footer with "キャンセル" and "保存", titled "ボタンを追加" or "ボタンを編集", without a
+// maximize button. Saving writes the button into a copy of the
 // latest document and pushes it; the fields are the sheet's own until then, so a
 // document arriving from the phone meanwhile changes nothing on the screen.
 class ButtonEditorSheet : public QDialog {

@@ -1,9 +1,9 @@
 #include "editor/EditorNotice.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/FontSizedButton.h"
 #include "hub/DeckSync.h"
 #include "model/UserText.h"
 #include "style/KOVASymbols.h"
@@ -52,7 +52,7 @@ EditorNotice::EditorNotice(DeckSync& deckSync, QWidget* parent) : QWidget(parent
     // centred item gets its height for that width only when asked for it.
     explanation->setFixedSize(explanationWidth, explanation->heightForWidth(explanationWidth));
 
-    auto* retry = new QPushButton(userText("再確認"), this);
+    auto* retry = new FontSizedButton(userText("再確認"), this);
     retry->setObjectName(QStringLiteral("retry"));
     retry->setFont(KOVATheme::font(12));
     connect(retry, &QPushButton::clicked, &deckSync, &DeckSync::requestSettings);

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -20,6 +21,65 @@ namespace {
 constexpr int symbolRole = Qt::UserRole;
 constexpr int indexRole = Qt::UserRole + 1;
 constexpr int rowIconSize = 16;
+// How far the headings, the rows and "プロファイルを追加" stand in from the sidebar's edges.
+constexpr int inset = 10;
+
+bool selectable(const QModelIndex& index) {
+    return index.isValid() && index.flags().testFlag(Qt::ItemIsSelectable);
+}
+
+// The sidebar's rows under their section headings. The headings are neither selected nor made
+// current: the arrow keys step over them, and a click on one changes nothing, so the pane on
+// the right always shows a deck or the appearance.
+class SidebarList : public QTreeWidget {
+  public:
+    explicit SidebarList(QWidget* parent) : QTreeWidget(parent) {
+        setItemsExpandable(false);
+        setExpandsOnDoubleClick(false);
+    }
+
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex from = currentIndex();
+        if (action == MoveLeft || action == MoveRight) {
+            return from;  // a tree would go to the heading, or fold it
+        }
+        const QModelIndex to = QTreeWidget::moveCursor(action, modifiers);
+        if (selectable(to) || !to.isValid()) {
+            return to;
+        }
+        const bool downwards = !from.isValid() || visualRect(to).top() >= visualRect(from).top();
+        QModelIndex found = nearestRow(to, downwards);
+        if (!found.isValid()) {
+            found = nearestRow(to, !downwards);
+        }
+        return found.isValid() ? found : from;
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && !selectable(index)) {
+            event->accept();
+            return;
+        }
+        QTreeWidget::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (!selectable(indexAt(event->position().toPoint()))) {
+            event->accept();
+            return;
+        }
+        QTreeWidget::mouseDoubleClickEvent(event);
+    }
+
+  private:
+    QModelIndex nearestRow(QModelIndex index, bool downwards) const {
+        while (index.isValid() && !selectable(index)) {
+            index = downwards ? indexBelow(index) : indexAbove(index);
+        }
+        return index;
+    }
+};
 
 // A section heading inside a menu, which Qt has no item for.
 void addMenuSection(QMenu* menu, const QString& title) {
@@ -35,7 +95,7 @@ EditorSidebar::EditorSidebar(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_list = new QTreeWidget(this);
+    m_list = new SidebarList(this);
     m_list->setObjectName(QStringLiteral("sidebarList"));
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
@@ -43,17 +103,27 @@ EditorSidebar::EditorSidebar(QWidget* parent) : QWidget(parent) {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setIconSize(QSize(rowIconSize, rowIconSize));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The sidebar's own background shows through, also in the inset around the list.
+    QPalette see = m_list->palette();
+    see.setColor(QPalette::Base, Qt::transparent);
+    m_list->setPalette(see);
     m_decks = section(userText("デッキ"));
     QTreeWidgetItem* phone = section(userText("iPhone"));
     m_appearance = new QTreeWidgetItem(phone, {userText("外観")});
     m_appearance->setData(0, symbolRole, QStringLiteral("paintpalette"));
     m_list->expandAll();
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &EditorSidebar::reportSelection);
-    column->addWidget(m_list, 1);
+    auto* listArea = new QVBoxLayout;
+    listArea->setContentsMargins(inset, inset, inset, inset / 2);
+    listArea->addWidget(m_list);
+    column->addLayout(listArea, 1);
 
     column->addWidget(KOVARule::divider(this));
     buildAddMenu();
-    column->addWidget(m_addButton);
+    auto* addArea = new QVBoxLayout;
+    addArea->setContentsMargins(inset, inset / 2, inset, inset / 2);
+    addArea->addWidget(m_addButton);
+    column->addLayout(addArea);
 
     showSymbols();
     connect(&KOVATheme::notifier(), &KOVATheme::Notifier::changed, this,
@@ -79,9 +149,6 @@ void EditorSidebar::buildAddMenu() {
     m_addButton->setAutoRaise(true);
     m_addButton->setPopupMode(QToolButton::InstantPopup);
     m_addButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_addButton->setStyleSheet(
-        QStringLiteral("QToolButton { text-align: left; padding: 10px 14px; }"
-                       "QToolButton::menu-indicator { image: none; }"));
 
     auto* menu = new QMenu(m_addButton);
     menu->setObjectName(QStringLiteral("addProfileMenu"));
@@ -147,7 +214,11 @@ void EditorSidebar::reportSelection() {
     }
     const QList<QTreeWidgetItem*> rows = m_list->selectedItems();
     if (rows.isEmpty()) {
-        Q_EMIT selectionChanged(std::nullopt);
+        // Ctrl+click or Ctrl+Space on the selected row: it stays selected.
+        QTreeWidgetItem* current = m_list->currentItem();
+        if (current != nullptr && current->flags().testFlag(Qt::ItemIsSelectable)) {
+            current->setSelected(true);
+        }
     } else if (rows.first() == m_appearance) {
         Q_EMIT selectionChanged(EditorSelection::appearance());
     } else {
@@ -167,6 +238,14 @@ void EditorSidebar::showSymbols() {
     paint(m_appearance);
     m_addButton->setIcon(QIcon(KOVASymbols::pixmap(QStringLiteral("plus.circle.fill"), rowIconSize,
                                                    KOVATheme::accent(), ratio)));
+    // The same line all round, clear until the button has the keyboard focus, so that
+    // nothing moves when the focus comes.
+    m_addButton->setStyleSheet(
+        QStringLiteral("QToolButton { text-align: left; padding: 5px 4px; border-radius: 6px;"
+                       " border: 1px solid transparent; }"
+                       " QToolButton:focus { border-color: %1; }"
+                       " QToolButton::menu-indicator { image: none; }")
+            .arg(KOVATheme::accent().name()));
 }
 
 }  // namespace kova

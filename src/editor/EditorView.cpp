@@ -78,7 +78,7 @@ EditorView::EditorView(DeckSync& deckSync, QWidget* parent)
     connect(m_importAction, &QAction::triggered, this, &EditorView::importDocument);
 
     connect(&deckSync, &DeckSync::latestProfileDocChanged, this, &EditorView::redraw);
-    connect(&deckSync, &DeckSync::hasAuthorizedClientChanged, this, &EditorView::redraw);
+    connect(&deckSync, &DeckSync::hasAuthorizedClientChanged, this, &EditorView::followConnection);
     redraw();
 }
 
@@ -125,6 +125,15 @@ std::optional<ProfileDocument> EditorView::shownDocument() const {
         return std::nullopt;  // a document received earlier stays hidden, and comes back
     }
     return m_deckSync.latestProfileDoc();
+}
+
+// A phone that connects while the editor is open has not been asked for its settings yet;
+// one that leaves takes its decks off the screen, while the panes keep what they hold.
+void EditorView::followConnection() {
+    if (m_deckSync.hasAuthorizedClient()) {
+        m_deckSync.requestSettings();
+    }
+    redraw();
 }
 
 void EditorView::redraw() {

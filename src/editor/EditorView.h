@@ -27,6 +27,8 @@ class ProfileEditorPane;
 
 // The editor window's content. While a phone is authorized and its decks are there, the
 // sidebar and the pane of what it selects; otherwise the notice that no phone is connected.
+// It follows the connection as it changes: a phone that becomes authorized is asked for its
+// settings, and the decks replace the notice when they arrive.
 // It keeps no document of its own: every change is made on a copy of the latest document
 // and pushed at once, and the view redraws from what the push publishes.
 class EditorView : public QWidget {
@@ -66,6 +68,7 @@ class EditorView : public QWidget {
 
   private:
     std::optional<ProfileDocument> shownDocument() const;
+    void followConnection();
     void redraw();
     void showDetail(const ProfileDocument& document);
     void editButton(int pageIndex, const std::optional<DeckButton>& button);

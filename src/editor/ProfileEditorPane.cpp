@@ -39,6 +39,8 @@ ProfileEditorPane::ProfileEditorPane(DeckSync& deckSync, EditButton onEditButton
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a stop of its own: it scrolls to whichever control inside takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     KOVATheme::useBackground(scroll->viewport(), KOVAColour::bg);
     outer->addWidget(scroll);
 
@@ -70,15 +72,25 @@ QWidget* ProfileEditorPane::header() {
     row->addWidget(m_name, 1, Qt::AlignVCenter);
     row->addStretch();
 
-    m_deleteProfile = new QPushButton(KOVASymbols::icon(QStringLiteral("trash")),
-                                      userText("プロファイルを削除"), header);
+    m_deleteProfile = new QPushButton(userText("プロファイルを削除"), header);
     m_deleteProfile->setObjectName(QStringLiteral("deleteProfile"));
     m_deleteProfile->setFont(KOVATheme::font(12));
     m_deleteProfile->setIconSize(QSize(deleteSymbolSize, deleteSymbolSize));
+    paintDeleteSymbol();
+    connect(&KOVATheme::notifier(), &KOVATheme::Notifier::changed, this,
+            &ProfileEditorPane::paintDeleteSymbol);
     m_deleteProfile->hide();
     connect(m_deleteProfile, &QAbstractButton::clicked, this, [this] { m_onDeleteProfile(); });
     row->addWidget(m_deleteProfile, 0, Qt::AlignVCenter);
     return header;
+}
+
+// The theme's icon has the colours of one appearance; the symbol drawn in the button's text
+// colour stands out in both.
+void ProfileEditorPane::paintDeleteSymbol() {
+    m_deleteProfile->setIcon(
+        QIcon(KOVASymbols::pixmap(QStringLiteral("trash"), deleteSymbolSize, KOVATheme::text2(),
+                                  m_deleteProfile->devicePixelRatioF())));
 }
 
 void ProfileEditorPane::showProfile(const ProfileDocument& doc, int profileIndex) {

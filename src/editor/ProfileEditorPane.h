@@ -50,6 +50,7 @@ class ProfileEditorPane : public QWidget {
 
   private:
     QWidget* header();
+    void paintDeleteSymbol();
     void takeName(const DeckProfile& profile, int profileIndex);
     void rebuildPages(const DeckProfile& profile);
     bool holdsPage(int pageIndex) const;

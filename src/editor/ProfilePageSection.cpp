@@ -16,7 +16,7 @@ namespace {
 
 constexpr int addSymbolSize = 12;
 constexpr qreal boxRadius = 8;
-constexpr int emptyPadding = 18;
+constexpr int emptyPadding = 18;  // the style's spacing, above and below the text
 
 // The outlined box behind a page's rows; its layout keeps the rows inside the 1 px line.
 class RoundedBox : public QWidget {
@@ -90,7 +90,10 @@ QWidget* ProfilePageSection::box(const DeckPage& page) {
             textLabel(userText("ボタンがありません"), KOVATheme::font(12), KOVAColour::text3, box);
         empty->setObjectName(QStringLiteral("emptyPage"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(0, emptyPadding, 0, emptyPadding);
+        empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // The space belongs to the box's layout: a label's own margins are left out of its
+        // minimum size, and the scrolling pane squeezed the box down to the bare line.
+        rows->setContentsMargins(1, 1 + emptyPadding, 1, 1 + emptyPadding);
         rows->addWidget(empty);
         return box;
     }
@@ -103,15 +106,19 @@ QWidget* ProfilePageSection::box(const DeckPage& page) {
 }
 
 // A small filled button: the accent as its face, the text and the "plus" in the background
-// colour, which stands out against the accent in both appearances.
+// colour, which stands out against the accent in both appearances. Made again for each
+// appearance, as a style sheet holds its colours as written.
 void ProfilePageSection::paintAddButton() {
     const QColor face = KOVATheme::accent();
     const QColor ink = KOVATheme::bg();
+    // The keyboard focus draws a line in the text colour round the face; unfocused the line
+    // is there but clear, so that nothing moves.
     m_add->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
-                       " border-radius: 5px; padding: 3px 9px; }"
-                       " QPushButton:pressed { background-color: %3; }")
-            .arg(face.name(), ink.name(), face.darker(125).name()));
+        QStringLiteral("QPushButton { background-color: %1; color: %2;"
+                       " border: 2px solid transparent; border-radius: 5px; padding: 1px 7px; }"
+                       " QPushButton:pressed { background-color: %3; }"
+                       " QPushButton:focus { border-color: %4; }")
+            .arg(face.name(), ink.name(), face.darker(125).name(), KOVATheme::text().name()));
     m_add->setIcon(QIcon(KOVASymbols::pixmap(QStringLiteral("plus"), addSymbolSize, ink,
                                              m_add->devicePixelRatioF())));
     m_add->setIconSize(QSize(addSymbolSize, addSymbolSize));

@@ -1,5 +1,7 @@
 #include "editor/SheetForm.h"
 
+#include <algorithm>
+
 #include <QLabel>
 
 namespace kova {
@@ -16,6 +18,7 @@ void SheetForm::addRow(const QString& title, QWidget* field) {
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(field);
     m_titles.insert(field, label);
+    keepTitleColumnWidth();
     addWidget(label, m_rows, 0, Qt::AlignLeft | Qt::AlignVCenter);
     addWidget(field, m_rows, 1);
     ++m_rows;
@@ -31,6 +34,16 @@ void SheetForm::setRowVisible(QWidget* field, bool visible) {
         title->setVisible(visible);
     }
     field->setVisible(visible);
+    keepTitleColumnWidth();  // also picks up a font changed since
+}
+
+// The widest title, shown or not, so that the fields keep their place as rows come and go.
+void SheetForm::keepTitleColumnWidth() {
+    int widest = 0;
+    for (const QLabel* title : std::as_const(m_titles)) {
+        widest = std::max(widest, title->sizeHint().width());
+    }
+    setColumnMinimumWidth(0, widest);
 }
 
 }  // namespace kova

@@ -8,7 +8,8 @@ class QLabel;
 namespace kova {
 
 // The rows of the button sheet's form: a title column and a field column, or a field across
-// both. Rows are shown and hidden whole; a hidden row takes no room.
+// both. Rows are shown and hidden whole; a hidden row takes no room. The title column is as
+// wide as the widest title, shown or hidden, so the fields never move sideways.
 //
 // A grid rather than QFormLayout: hiding rows of a QFormLayout (setRowVisible) overruns a heap
 // buffer in Qt 6.4 and can leave a row shown again 0 px high.
@@ -22,6 +23,8 @@ class SheetForm : public QGridLayout {
     void setRowVisible(QWidget* field, bool visible);
 
   private:
+    void keepTitleColumnWidth();
+
     int m_rows = 0;
     QHash<QWidget*, QLabel*> m_titles;
 };

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -119,6 +121,46 @@ TEST_F(AppearanceEditorPaneTest, FormShowsTheRecordLabelledTopToBottomWithTheNot
     EXPECT_EQ(note->font().pixelSize(), 12);
     EXPECT_EQ(note->palette().color(QPalette::WindowText), KOVATheme::text2());
     EXPECT_GT(note->mapTo(pane.get(), QPoint()).y(), above);
+}
+
+TEST_F(AppearanceEditorPaneTest, ControlsStandInOneStraightColumnOnAGroupedPanel) {
+    phoneSends(std::nullopt, creamAppearance());
+    showPane();
+    QCoreApplication::processEvents();
+    auto* group = child<QWidget>("group");
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->autoFillBackground());
+    EXPECT_EQ(group->palette().color(QPalette::Window), KOVATheme::bgSub());
+
+    const auto titleOf = [this](QWidget* control) -> QLabel* {
+        for (QLabel* label : pane->findChildren<QLabel*>()) {
+            if (label->buddy() == control) {
+                return label;
+            }
+        }
+        ADD_FAILURE() << "no title for " << control->objectName().toStdString();
+        return nullptr;
+    };
+    std::optional<int> pickerWidth;
+    std::optional<int> controlLeft;
+    for (const char* name : {"theme", "wallpaper", "surface", "buttonSize"}) {
+        auto* picker = child<QComboBox>(name);
+        EXPECT_EQ(picker->parentWidget(), group) << name;
+        EXPECT_EQ(picker->width(), pickerWidth.value_or(picker->width())) << name;
+        pickerWidth = picker->width();
+    }
+    for (const char* name :
+         {"theme", "wallpaper", "surface", "buttonSize", "showLabels", "keepAwake"}) {
+        auto* control = child<QWidget>(name);
+        QLabel* title = titleOf(control);
+        ASSERT_NE(title, nullptr);
+        const QRect field = control->geometry();
+        const QRect text = title->geometry();
+        EXPECT_LE(std::abs(field.center().y() - text.center().y()), 1) << name;
+        EXPECT_GE(field.left() - text.right(), 12) << name << ": the title touches its control";
+        EXPECT_EQ(field.left(), controlLeft.value_or(field.left())) << name;
+        controlLeft = field.left();
+    }
 }
 
 // Each picker lists its enumeration's display names in order, each standing for its raw text.

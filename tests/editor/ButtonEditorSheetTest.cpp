@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "EditorFixture.h"
 #include "editor/ButtonEditorSheet.h"
+#include "model/HubActionTraits.h"
 #include "platform/linux/GioApplicationCatalog.h"
 #include "scripts/ScheduleRule.h"
 
@@ -406,6 +408,55 @@ TEST_F(ButtonEditorSheetTest, RowsShownAgainTakeTheirHeight) {
             }
         }
     }
+}
+
+TEST_F(ButtonEditorSheetTest, FieldColumnKeepsItsPlaceWhateverTheType) {
+    phoneHas({});
+    open(std::nullopt);
+    std::optional<QRect> place;
+    for (const HubActionType type : offeredActionTypes()) {
+        chooseType(type);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect label = field(u"label"_s).geometry();
+        EXPECT_EQ(label, place.value_or(label)) << rawValue(type).toStdString();
+        place = label;
+    }
+}
+
+TEST_F(ButtonEditorSheetTest, TitleSaysWhatTheSheetDoesAndThereIsNoMaximizeButton) {
+    phoneHas({});
+    open(std::nullopt);
+    EXPECT_EQ(sheet->windowTitle(), u"ボタンを追加"_s);
+    const Qt::WindowFlags flags = sheet->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));  // only the hints below
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinMaxButtonsHint));
+
+    open(button(HubActionType::keystroke, u"Copy"_s));
+    EXPECT_EQ(sheet->windowTitle(), u"ボタンを編集"_s);
+}
+
+TEST_F(ButtonEditorSheetTest, FooterButtonsGrowWithALargerFont) {
+    phoneHas({});
+    QFont large = QApplication::font();
+    large.setPixelSize(24);
+    const QFont before = QApplication::font();
+    QApplication::setFont(large);
+    open(std::nullopt);
+    QCoreApplication::processEvents();
+    for (const QString& name : {u"cancel"_s, u"save"_s}) {
+        auto& footerButton = part<QPushButton>(name);
+        const QFontMetrics metrics = footerButton.fontMetrics();
+        EXPECT_GE(footerButton.width(),
+                  metrics.horizontalAdvance(footerButton.text()) + metrics.height())
+            << name.toStdString() << " leaves under half a line either side of its text";
+        EXPECT_GE(footerButton.height(), metrics.height() + metrics.height() / 2)
+            << name.toStdString();
+    }
+    sheet.reset();
+    QApplication::setFont(before);
 }
 
 TEST_F(ButtonEditorSheetTest, ChosenScriptLeavesATypedLabelAndSymbol) {

@@ -1,6 +1,7 @@
 // The editor's view against the real listener, with a real phone on a loopback connection: an
 // edit in the deck pane, a pick in the appearance pane, a saved button sheet and "再確認" each
-// reach the phone as the message it gets. Everything else about these widgets is checked
+// reach the phone as the message it gets, and the view follows the phone leaving and coming
+// back. Everything else about these widgets is checked
 // against the phones in memory (EditorFixture).
 #include <memory>
 
@@ -9,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 
 #include "EditorPhoneFixture.h"
 #include "editor/ButtonEditorSheet.h"
+#include "editor/EditorNotice.h"
 #include "editor/EditorView.h"
 #include "editor/ProfileButtonRow.h"
 
@@ -45,6 +48,17 @@ class EditorPhoneEndToEnd : public EditorPhoneFixture {
                                           button(HubActionType::keystroke, QStringLiteral("C"))})},
                                    0},
                    creamAppearance());
+    }
+
+    bool showsNotice() {
+        return view().findChild<QStackedWidget*>()->currentWidget() ==
+               view().findChild<EditorNotice*>();
+    }
+
+    // The phone closes its connection; returns once the listener has seen it go.
+    void phoneLeaves() {
+        phone->close();
+        EXPECT_TRUE(waitUntil([this] { return !listener->hasAuthorizedClient(); }));
     }
 
     static QStringList labels(const HubMessage& message) {
@@ -124,6 +138,20 @@ TEST_F(EditorPhoneEndToEnd, ASavedButtonSheetReachesThePhoneWithTheButtonAtThePa
 TEST_F(EditorPhoneEndToEnd, RetryOnTheNoticeReachesThePhoneAsASettingsRequest) {
     child<QPushButton>(&view(), "retry")->click();
     phoneReceives(HubMessageKind::requestSettings);
+}
+
+TEST_F(EditorPhoneEndToEnd, OpenBeforeThePhoneConnectsItAsksItAndFollowsItComingAndGoing) {
+    phoneLeaves();
+    EXPECT_TRUE(showsNotice());
+
+    phone = &connectKnownPhone(phoneID, token);
+    phoneReceives(HubMessageKind::requestSettings);  // asked as it connected
+    phoneSendsItsSettings();
+    EXPECT_FALSE(showsNotice());
+    EXPECT_EQ(view().findChildren<ProfileButtonRow*>().size(), 3);
+
+    phoneLeaves();
+    EXPECT_TRUE(showsNotice());
 }
 
 }  // namespace

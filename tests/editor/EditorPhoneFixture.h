@@ -20,7 +20,7 @@ class EditorPhoneFixture : public HubFixture, protected DeckSamples {
             return;
         }
         phone = &connectPhone();
-        pair(*phone, QStringLiteral("EDITOR-PHONE"), QStringLiteral("Aya's iPhone"));
+        token = pair(*phone, phoneID, QStringLiteral("Aya's iPhone"));
         ASSERT_TRUE(listener->hasAuthorizedClient());
     }
 
@@ -40,6 +40,8 @@ class EditorPhoneFixture : public HubFixture, protected DeckSamples {
     HubMessage phoneReceives(HubMessageKind kind) { return expectMessage(*phone, kind); }
 
     PhoneConnection* phone = nullptr;
+    const QString phoneID = QStringLiteral("EDITOR-PHONE");
+    QByteArray token;  // the phone's, to come back with
 };
 
 }  // namespace kova

@@ -1,18 +1,23 @@
-// The editor's content against the phones in memory: which state it shows, adding decks (empty
-// or from a template), deleting one, the export and import files, and asking again.
+// The editor's content against the phones in memory: which state it shows as phones come and
+// go, the sidebar's keys and clicks, adding decks (empty or from a template), deleting one, the
+// export and import files, and asking again.
 #include <memory>
+#include <vector>
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "EditorFixture.h"
+#include "editor/ButtonEditorSheet.h"
 #include "editor/EditorNotice.h"
 #include "editor/EditorView.h"
 #include "editor/ProfileEditorPane.h"
@@ -114,9 +119,51 @@ TEST_F(EditorViewTest, DocumentStaysHiddenWhileNoPhoneIsAuthorized) {
     EXPECT_EQ(sidebarRows().at(1), QString::fromUtf8("  ホーム"));
 }
 
+TEST_F(EditorViewTest, OpenBeforeThePhoneConnectsItAsksForTheDecksAndShowsThemOnArrival) {
+    deckSync.setConnected(false);
+    EXPECT_TRUE(showsNotice());
+    deckSync.setConnected(true);
+    EXPECT_EQ(deckSync.settingsRequests, 1);
+    EXPECT_TRUE(showsNotice());  // nothing to show until the phone answers
+    phoneSends(documentOf({deck(QString::fromUtf8("ホーム"))}));
+    EXPECT_FALSE(showsNotice());
+    EXPECT_EQ(sidebarRows().at(1), QString::fromUtf8("  ホーム"));
+}
+
+TEST_F(EditorViewTest, APhoneLeavingShowsTheNoticeAndTheEditsInHandSurviveItsReturn) {
+    phoneSends(documentOf(
+        {deck(QStringLiteral("Work"), {button(HubActionType::keystroke, QStringLiteral("A"))})}));
+    auto* name = view().findChild<QLineEdit*>(QStringLiteral("profileName"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("Work, renamed"));  // typed, not yet committed
+    view().findChild<QAbstractButton*>(QStringLiteral("addButton"))->click();
+    ASSERT_NE(view().buttonSheet(), nullptr);
+    view()
+        .buttonSheet()
+        ->findChild<QLineEdit*>(QStringLiteral("label"))
+        ->setText(QStringLiteral("Half done"));
+
+    deckSync.setConnected(false);
+    EXPECT_TRUE(showsNotice());
+    EXPECT_EQ(deckSync.settingsRequests, 0);
+    ASSERT_NE(view().buttonSheet(), nullptr);
+    EXPECT_TRUE(view().buttonSheet()->isVisible());
+
+    deckSync.setConnected(true);
+    EXPECT_EQ(deckSync.settingsRequests, 1);
+    phoneSends(*deckSync.latestProfileDoc());
+    EXPECT_FALSE(showsNotice());
+    EXPECT_EQ(name->text(), QStringLiteral("Work, renamed"));
+    ASSERT_NE(view().buttonSheet(), nullptr);
+    EXPECT_EQ(view().buttonSheet()->findChild<QLineEdit*>(QStringLiteral("label"))->text(),
+              QStringLiteral("Half done"));
+    EXPECT_TRUE(deckSync.pushedProfiles.isEmpty());
+    view().buttonSheet()->reject();
+}
+
 TEST_F(EditorViewTest, RetryOnTheNoticeAsksThePhonesForTheirSettingsAgain) {
     EXPECT_TRUE(showsNotice());
-    EXPECT_EQ(deckSync.settingsRequests, 0);  // the view itself never asks
+    EXPECT_EQ(deckSync.settingsRequests, 0);  // the connection did not change
     auto* retry = view().findChild<QPushButton*>(QStringLiteral("retry"));
     ASSERT_NE(retry, nullptr);
     retry->click();
@@ -240,6 +287,102 @@ TEST_F(EditorViewTest, SelectionPastTheEndShowsThePlaceholder) {
     EXPECT_EQ(placeholder->text(), QString::fromUtf8("プロファイルを選択してください"));
     view().select(std::nullopt);
     EXPECT_EQ(detail(), placeholder);
+}
+
+// The sidebar as the keyboard and the mouse meet it: the headings "デッキ" and "iPhone" are
+// stepped over and ignored, so a deck or "外観" stays selected and the pane beside it is never
+// the placeholder.
+class EditorViewSidebar : public EditorViewTest {
+  protected:
+    void SetUp() override {
+        EditorViewTest::SetUp();
+        phoneSends(documentOf({deck(QStringLiteral("A")), deck(QStringLiteral("B"))}));
+        list = view().findChild<QTreeWidget*>(QStringLiteral("sidebarList"));
+        ASSERT_NE(list, nullptr);
+        list->setFocus();
+    }
+
+    // The selected row's text, after checking that it is the one selectable row selected and
+    // current, and that the pane shows what it stands for.
+    QString selectedRow() {
+        const QList<QTreeWidgetItem*> rows = list->selectedItems();
+        if (rows.size() != 1) {
+            ADD_FAILURE() << rows.size() << " rows selected";
+            return QString();
+        }
+        EXPECT_TRUE(rows.first()->flags().testFlag(Qt::ItemIsSelectable));
+        EXPECT_EQ(list->currentItem(), rows.first());
+        EXPECT_NE(detail(), view().findChild<QLabel*>(QStringLiteral("placeholder")));
+        return rows.first()->text(0);
+    }
+
+    QTreeWidgetItem* heading(int section) const { return list->topLevelItem(section); }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(list, key, modifiers);
+    }
+
+    void clickOn(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPoint centre = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, centre);
+    }
+
+    QTreeWidget* list = nullptr;
+};
+
+TEST_F(EditorViewSidebar, ArrowKeysStepOverTheHeadingsAndStopAtTheEnds) {
+    const QString appearance = QString::fromUtf8("外観");
+    struct Step {
+        Qt::Key key;
+        QString expected;
+    };
+    const std::vector<Step> steps = {
+        {Qt::Key_Up, QStringLiteral("A")},   {Qt::Key_Down, QStringLiteral("B")},
+        {Qt::Key_Down, appearance},          {Qt::Key_Down, appearance},
+        {Qt::Key_Up, QStringLiteral("B")},   {Qt::Key_Home, QStringLiteral("A")},
+        {Qt::Key_End, appearance},           {Qt::Key_PageUp, QStringLiteral("A")},
+        {Qt::Key_PageDown, appearance},      {Qt::Key_Left, appearance},
+        {Qt::Key_Up, QStringLiteral("B")},   {Qt::Key_Right, QStringLiteral("B")},
+        {Qt::Key_Space, QStringLiteral("B")}};
+    EXPECT_EQ(selectedRow(), QStringLiteral("A"));
+    for (const Step& step : steps) {
+        press(step.key);
+        EXPECT_EQ(selectedRow(), step.expected) << "after key " << step.key;
+    }
+    press(Qt::Key_Space, Qt::ControlModifier);  // would deselect the row
+    EXPECT_EQ(selectedRow(), QStringLiteral("B"));
+    EXPECT_EQ(view().selection(), EditorSelection::profile(1));
+}
+
+TEST_F(EditorViewSidebar, ClicksOnTheHeadingsChangeNothing) {
+    view().select(EditorSelection::profile(1));
+    for (int section : {0, 1}) {
+        clickOn(heading(section));
+        EXPECT_EQ(selectedRow(), QStringLiteral("B"));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           list->visualItemRect(heading(section)).center());
+        EXPECT_EQ(selectedRow(), QStringLiteral("B"));
+        EXPECT_TRUE(heading(section)->isExpanded());
+    }
+    clickOn(list->currentItem(), Qt::ControlModifier);  // would deselect the row
+    EXPECT_EQ(selectedRow(), QStringLiteral("B"));
+    clickOn(heading(1)->child(0));
+    EXPECT_EQ(selectedRow(), QString::fromUtf8("外観"));
+    EXPECT_EQ(view().selection(), EditorSelection::appearance());
+}
+
+TEST_F(EditorViewSidebar, HeadingsRowsAndTheAddButtonStandInFromTheEdges) {
+    auto* sidebar = list->parentWidget();
+    for (int section : {0, 1}) {
+        const QRect heading = list->visualItemRect(list->topLevelItem(section));
+        EXPECT_GE(list->viewport()->mapTo(sidebar, heading.topLeft()).x(), 10) << section;
+    }
+    auto* add = view().findChild<QToolButton*>(QStringLiteral("addProfile"));
+    ASSERT_NE(add, nullptr);
+    const QRect button = add->geometry();
+    EXPECT_GE(button.left(), 10);
+    EXPECT_LE(button.right(), sidebar->width() - 1 - 10);
+    EXPECT_LE(button.bottom(), sidebar->height() - 1 - 5);
 }
 
 class EditorViewFiles : public EditorViewTest {

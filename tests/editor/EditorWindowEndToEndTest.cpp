@@ -72,7 +72,7 @@ TEST_F(EditorWindowEndToEnd, DeckAddedFromATemplateReachesThePhonesFile) {
                          phoneHome.path());
     ASSERT_TRUE(waitUntil([&] { return listener->hasAuthorizedClient(); }, 10s));
 
-    EditorWindow window(*listener);
+    EditorWindow window(*listener, settings.get());
     window.show();  // asks the phone for its settings
     ASSERT_TRUE(waitUntil([&] { return listener->latestProfileDoc().has_value(); }, 10s));
     auto* states = window.view()->findChild<QStackedWidget*>();

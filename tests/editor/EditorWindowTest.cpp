@@ -1,8 +1,14 @@
 // The editor window around its view, against the phones in memory: when it asks for the
-// settings, its title and its toolbar.
+// settings, its title and its toolbar, its close and quit keys, and the geometry it keeps.
 #include <memory>
 
+#include <QApplication>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
@@ -16,13 +22,27 @@ class EditorWindowTest : public EditorFixture {
   protected:
     void SetUp() override {
         EditorFixture::SetUp();
-        window = std::make_unique<EditorWindow>(deckSync);
+        ASSERT_TRUE(scratch.isValid());
+        settings = std::make_unique<QSettings>(scratch.filePath(QStringLiteral("settings.ini")),
+                                               QSettings::IniFormat);
+        window = std::make_unique<EditorWindow>(deckSync, settings.get());
+    }
+
+    // The offscreen platform makes a window active when asked once it is exposed; the
+    // shortcuts need an active window.
+    void showActive() {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
     QToolBar* toolbar() const {
         return window->findChild<QToolBar*>(QStringLiteral("editorToolbar"));
     }
 
+    QTemporaryDir scratch;
+    std::unique_ptr<QSettings> settings;
     std::unique_ptr<EditorWindow> window;
 };
 
@@ -57,6 +77,32 @@ TEST_F(EditorWindowTest, TitleFollowsTheSelectionAndTheToolbarComesWithTheEditor
     deckSync.setConnected(false);
     EXPECT_EQ(window->windowTitle(), ownTitle);
     EXPECT_FALSE(toolbar()->isVisible());
+}
+
+TEST_F(EditorWindowTest, CloseKeysCloseTheWindowAndQuitKeysAskToQuit) {
+    showActive();
+    QSignalSpy quit(window.get(), &EditorWindow::quitRequested);
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(quit.count(), 1);
+}
+
+TEST_F(EditorWindowTest, SizeAndPlaceComeBackOnAScreenThatIsStillThere) {
+    const QRect moved(130, 90, 900, 610);
+    window->show();
+    window->setGeometry(moved);
+    window->close();
+    EXPECT_TRUE(settings->contains(EditorWindow::geometryKey));
+
+    EditorWindow again(deckSync, settings.get());
+    EXPECT_EQ(again.geometry(), moved);
+
+    settings->setValue(EditorWindow::screenKey, QStringLiteral("HDMI-unplugged"));
+    EditorWindow elsewhere(deckSync, settings.get());
+    EXPECT_EQ(elsewhere.size(), EditorWindow::defaultSize);
 }
 
 }  // namespace

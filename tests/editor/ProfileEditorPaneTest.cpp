@@ -234,6 +234,15 @@ TEST_F(ProfileEditorPaneTest, EmptyPageSaysSoInsideItsBox) {
     EXPECT_EQ(box->objectName(), QStringLiteral("buttonBox"));
     EXPECT_TRUE(box->findChildren<ProfileButtonRow*>().isEmpty());
     EXPECT_EQ(rows().size(), 3);  // all on the first page
+
+    // The style's 18 px of space above and below the line, inside the 1 px outline.
+    pane->resize(640, 480);
+    pane->show();
+    QCoreApplication::processEvents();
+    QLabel* text = notices.at(0);
+    EXPECT_GE(text->height(), text->fontMetrics().height());
+    EXPECT_EQ(box->height(), 1 + 18 + text->height() + 18 + 1);
+    EXPECT_EQ(text->geometry().center().y(), box->rect().center().y());
 }
 
 TEST_F(ProfileEditorPaneTest, AddEditAndAClickOnTheTextOpenTheSheetForTheirPage) {

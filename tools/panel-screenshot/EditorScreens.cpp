@@ -5,6 +5,8 @@
 #include <functional>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "app/EditorWindow.h"
@@ -82,7 +84,10 @@ bool saveEditorScreens(DeckSync& deckSync, PhoneConnection& phone, const QDir& f
         std::fprintf(stderr, "kova-panel-screenshot: the settings did not arrive\n");
         return false;
     }
-    EditorWindow window(deckSync);
+    // A geometry remembered from an earlier run would change the pictures' size.
+    QTemporaryDir scratch;
+    QSettings windowSettings(scratch.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
+    EditorWindow window(deckSync, &windowSettings);
     window.show();
     settle([&] { return window.isVisible(); });
     window.view()->select(EditorSelection::profile(0));
