@@ -10,15 +10,18 @@
 
 namespace kova {
 
-CompanionApp::CompanionApp(HubServices services, QObject* parent)
+CompanionApp::CompanionApp(HubServices services, TokenStorePlace tokenStore, QObject* parent)
     : QObject(parent),
       m_listener(std::make_unique<HubListener>(services)),
       m_autostart(AutostartEntry::defaultDirectory(), QCoreApplication::applicationFilePath()),
-      m_panel(std::make_unique<CompanionMenuView>(*m_listener, services.trust, m_autostart)),
+      m_panel(std::make_unique<CompanionMenuView>(*m_listener, services.trust, m_autostart,
+                                                  services.advertiser, std::move(tokenStore))),
       m_tray(new TrayPanel(*m_panel, this)) {
     connect(m_panel.get(), &CompanionMenuView::editorRequested, this, &CompanionApp::openEditor);
     connect(m_panel.get(), &CompanionMenuView::quitRequested, this, &CompanionApp::quitRequested);
     connect(m_tray, &TrayPanel::windowClosed, this, &CompanionApp::quitRequested);
+    connect(m_tray, &TrayPanel::editorRequested, this, &CompanionApp::openEditor);
+    connect(m_tray, &TrayPanel::quitRequested, this, &CompanionApp::quitRequested);
     connect(m_listener.get(), &HubListener::pendingPairingChanged, this,
             &CompanionApp::pendingPairingChanged);
 }
@@ -40,6 +43,7 @@ void CompanionApp::openEditor() {
     if (m_editor.isNull()) {
         m_editor = new EditorWindow(*m_listener);
         m_editor->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_editor, &EditorWindow::quitRequested, this, &CompanionApp::quitRequested);
     }
     m_editor->show();
     m_editor->raise();

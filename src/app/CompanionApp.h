@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/AutostartEntry.h"
+#include "app/TokenStorePlace.h"
 #include "hub/HubListener.h"
 
 namespace kova {
@@ -21,8 +22,10 @@ class CompanionApp : public QObject {
     Q_OBJECT
 
   public:
-    // The listener is built from `services` at once; it starts with start().
-    explicit CompanionApp(HubServices services, QObject* parent = nullptr);
+    // The listener is built from `services` at once; it starts with start(). The panel shows
+    // the advertiser of `services` and `tokenStore`.
+    explicit CompanionApp(HubServices services, TokenStorePlace tokenStore = {},
+                          QObject* parent = nullptr);
     ~CompanionApp() override;
 
     // Starts the listener (pairing code, trust, schedules, listening, advertising) and shows
@@ -39,7 +42,8 @@ class CompanionApp : public QObject {
     EditorWindow* editor() const;
 
   Q_SIGNALS:
-    // The user asked to end the companion (the quit control, or closing the panel's window).
+    // The user asked to end the companion: the panel's quit control or key, the tray menu, the
+    // editor's quit key, or closing the panel's window.
     void quitRequested();
 
   private:

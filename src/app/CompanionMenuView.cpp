@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "actions/ActionExecutor.h"
 #include "app/AutostartEntry.h"
 #include "app/PairingRequestBanner.h"
+#include "app/ServiceStatusSection.h"
 #include "app/StatusDot.h"
 #include "app/StatusRow.h"
 #include "hub/HubListener.h"
@@ -41,8 +43,14 @@ QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, KOVA
 }  // namespace
 
 CompanionMenuView::CompanionMenuView(HubListener& listener, AccessibilityTrust* trust,
-                                     AutostartEntry& autostart, QWidget* parent)
-    : QWidget(parent), m_listener(listener), m_trust(trust), m_autostart(autostart) {
+                                     AutostartEntry& autostart, ServiceAdvertiser* advertiser,
+                                     TokenStorePlace tokenStore, QWidget* parent)
+    : QWidget(parent),
+      m_listener(listener),
+      m_trust(trust),
+      m_autostart(autostart),
+      m_advertiser(advertiser),
+      m_tokenStore(std::move(tokenStore)) {
     setFixedWidth(panelWidth);
     KOVATheme::useBackground(this, KOVAColour::bg);
     KOVATheme::useTextColour(this, KOVAColour::text);
@@ -65,8 +73,7 @@ CompanionMenuView::CompanionMenuView(HubListener& listener, AccessibilityTrust* 
 
     connect(m_pairingRequest, &PairingRequestBanner::answered, &m_listener,
             &HubListener::answerPendingPairing);
-    connect(&m_listener, &HubListener::isRunningChanged, this,
-            [this] { m_dot->setRunning(m_listener.isRunning()); });
+    connect(m_service, &ServiceStatusSection::changed, this, &CompanionMenuView::showService);
     connect(&m_listener, &HubListener::pairingCodeChanged, this, &CompanionMenuView::showCode);
     connect(&m_listener, &HubListener::connectedDeviceNamesChanged, this,
             &CompanionMenuView::showConnected);
@@ -77,12 +84,27 @@ CompanionMenuView::CompanionMenuView(HubListener& listener, AccessibilityTrust* 
     connect(&m_listener, &HubListener::pendingPairingChanged, this,
             &CompanionMenuView::showPendingPairing);
 
-    m_dot->setRunning(m_listener.isRunning());
+    // The panel is a popup behind the tray icon: the desktop's quit key must work there.
+    auto* quitKey = new QShortcut(this);
+    quitKey->setKeys(quitKeys());
+    connect(quitKey, &QShortcut::activated, this, &CompanionMenuView::quitRequested);
+
+    showService();
     showCode();
     showConnected();
     showPaired();
     showTrust();
     showPendingPairing();
+}
+
+// Desktops without a quit key of their own (the generic platform has none) get Ctrl+Q, which
+// is what the Linux desktops use.
+QList<QKeySequence> CompanionMenuView::quitKeys() {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (keys.isEmpty()) {
+        keys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+    return keys;
 }
 
 QString CompanionMenuView::formattedCode(const QString& code) {
@@ -157,6 +179,9 @@ QWidget* CompanionMenuView::pairingSection() {
 QWidget* CompanionMenuView::statusSection() {
     auto* section = new QWidget(this);
     QVBoxLayout* column = sectionColumn(section);
+    m_service = new ServiceStatusSection(m_listener, m_advertiser, m_tokenStore, section);
+    m_service->setObjectName(QStringLiteral("serviceStatus"));
+    column->addWidget(m_service);
     m_connected = new StatusRow(userText("接続中の iPhone"), section);
     m_connected->setObjectName(QStringLiteral("connectedRow"));
     m_paired = new StatusRow(userText("ペアリング済み"), section);
@@ -238,6 +263,15 @@ QWidget* CompanionMenuView::footerSection() {
     return section;
 }
 
+void CompanionMenuView::showService() {
+    m_dot->setState(m_service->dotState());
+    // The notes come and go inside a layout of their own, which must take the change before
+    // the panel measures itself.
+    m_service->layout()->activate();
+    m_service->parentWidget()->layout()->activate();
+    fitHeight();
+}
+
 void CompanionMenuView::showCode() {
     m_code->setText(formattedCode(m_listener.pairingCode()));
 }
@@ -302,6 +336,9 @@ void CompanionMenuView::showPendingPairing() {
 void CompanionMenuView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refreshTrust();
+    // Measured again now that every child is polished: the wrapped notes take their height
+    // from the fonts they were given then.
+    fitHeight();
 }
 
 void CompanionMenuView::refreshTrust() {

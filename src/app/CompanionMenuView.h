@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
+#include "app/TokenStorePlace.h"
 #include "platform/PortalConsent.h"
 
 class QLabel;
@@ -16,16 +19,20 @@ class HubListener;
 class KOVAPlainButton;
 class KOVASwitch;
 class PairingRequestBanner;
+class ServiceAdvertiser;
+class ServiceStatusSection;
 class StatusDot;
 class StatusRow;
 
-// The companion's everyday surface, 300 px wide: whether the service listens, the pairing
-// code to type on the phone with its regenerate button, the connected and paired phones, the
-// accessibility state, and the controls to edit the decks, launch at login, forget every
-// pairing and quit. A phone waiting for consent shows at the top with "許可" and "拒否".
-// Everything shown is a live view of the listener; the panel keeps only the login switch and
-// why the last "forget all pairings" failed. Phones' names are shown with their control
-// characters replaced.
+// The companion's everyday surface, 300 px wide: whether the service listens (and on which
+// port) and whether phones can find it, the pairing code to type on the phone with its
+// regenerate button, the connected and paired phones, where the tokens are kept when it is not
+// the Secret Service, the accessibility state, and the controls to edit the decks, launch at
+// login, forget every pairing and quit (also Ctrl+Q). A phone waiting for consent shows at the
+// top with "許可" and "拒否". Everything shown is a live view of the listener and the
+// advertiser; the panel keeps only the login switch and why the last "forget all pairings"
+// failed. Phones' names are shown with their control characters replaced. Tab goes through
+// the buttons and the switch from top to bottom.
 class CompanionMenuView : public QWidget {
     Q_OBJECT
 
@@ -33,11 +40,15 @@ class CompanionMenuView : public QWidget {
     static constexpr int panelWidth = 300;
 
     // `trust` none: never trusted. The login switch shows `autostart`'s state as it is now.
+    // `advertiser` none: the service is not advertised.
     CompanionMenuView(HubListener& listener, AccessibilityTrust* trust, AutostartEntry& autostart,
+                      ServiceAdvertiser* advertiser = nullptr, TokenStorePlace tokenStore = {},
                       QWidget* parent = nullptr);
 
     // "123456" as "123 456"; a code of any other length unchanged.
     static QString formattedCode(const QString& code);
+    // The keys that end the companion from the panel: the desktop's quit key (Ctrl+Q).
+    static QList<QKeySequence> quitKeys();
 
   Q_SIGNALS:
     // The user asked for the editor window.
@@ -56,6 +67,7 @@ class CompanionMenuView : public QWidget {
     static QVBoxLayout* sectionColumn(QWidget* section);
     static QLabel* note(const QString& text, QWidget* parent);
 
+    void showService();
     void showCode();
     void showConnected();
     void showPaired();
@@ -73,6 +85,9 @@ class CompanionMenuView : public QWidget {
     HubListener& m_listener;
     AccessibilityTrust* m_trust;
     AutostartEntry& m_autostart;
+    ServiceAdvertiser* m_advertiser;
+    TokenStorePlace m_tokenStore;
+    ServiceStatusSection* m_service = nullptr;
     PairingRequestBanner* m_pairingRequest = nullptr;
     QWidget* m_pairingRequestDivider = nullptr;
     StatusDot* m_dot = nullptr;

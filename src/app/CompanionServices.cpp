@@ -17,6 +17,24 @@ namespace {
 // A Secret Service that has not answered by then is taken to be missing.
 constexpr std::chrono::seconds credentialTimeout{3};
 
+TokenStorePlace placeOf(const ChosenCredentialStore& chosen) {
+    TokenStorePlace place;
+    switch (chosen.fallback) {
+        case ChosenCredentialStore::Fallback::none:
+            return place;
+        case ChosenCredentialStore::Fallback::noAnswer:
+            place.why = TokenStorePlace::Why::noAnswer;
+            break;
+        case ChosenCredentialStore::Fallback::refused:
+            place.why = TokenStorePlace::Why::refused;
+            break;
+    }
+    place.filePath = chosen.filePath;
+    place.timeout = credentialTimeout;
+    place.problem = chosen.reason;
+    return place;
+}
+
 QString dataDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/KOVAHubCompanion");
@@ -33,6 +51,7 @@ CompanionServices CompanionServices::open() {
     if (chosen.usingFallback) {
         services.tokenStoreDescription += QStringLiteral(" — ") + chosen.reason;
     }
+    services.tokenStorePlace = placeOf(chosen);
     services.tokenStore = std::move(chosen.store);
     services.previousTokenStore = std::move(chosen.fallbackFile);
     services.pairedDevices = std::make_unique<PairedDevices>(

@@ -7,6 +7,7 @@
 
 #include "actions/ActionExecutor.h"
 #include "app/CompanionOptions.h"
+#include "app/TokenStorePlace.h"
 #include "hub/HubListener.h"
 #include "hub/PairedDevices.h"
 #include "platform/AccessibilityTrust.h"
@@ -33,8 +34,9 @@ struct CompanionServices {
     std::unique_ptr<ShortcutRunner> shortcuts;
     std::unique_ptr<ActionExecutor> executor;
     std::unique_ptr<FrontApplicationSource> frontApplications;  // none where the desktop has none
-    QString inputDescription;       // which desktop the keys go to (InputBackend)
-    QString tokenStoreDescription;  // where the tokens are kept, and why there
+    QString inputDescription;         // which desktop the keys go to (InputBackend)
+    QString tokenStoreDescription;    // where the tokens are kept, and why there
+    TokenStorePlace tokenStorePlace;  // the same, for the panel
     QString computerName;
 
     // Opens the user defaults, the credential store (the Secret Service, or a 0600 file

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -20,6 +21,7 @@
 #include "app/HeadlessConsole.h"
 #include "app/InputBackend.h"
 #include "app/InstanceLock.h"
+#include "app/QtTranslations.h"
 #include "app/RunningCompanion.h"
 #include "app/TrayPanel.h"
 #include "hub/HubListener.h"
@@ -27,8 +29,10 @@
 #include "platform/linux/DesktopIconThemes.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/portal/DesktopColourScheme.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "style/KOVASymbols.h"
+#include "style/KOVATheme.h"
 
 using namespace kova;
 
@@ -152,9 +156,14 @@ int runHeadless(const CompanionOptions& options, InstanceLock& lock) {
 }
 
 int runDesktop(const CompanionOptions& options, InstanceLock& lock) {
+    // Headless shows none of Qt's own texts; the desktop's dialogs and menus have them.
+    const QtTranslations qtTranslations(QLocale::system());
+    // Dark or light as the desktop prefers, where its portal says; the palette's otherwise.
+    DesktopColourScheme colourScheme(QDBusConnection::sessionBus());
+    KOVATheme::followDesktopPreference(colourScheme);
     KOVASymbols::preferSymbolicIconTheme();
     CompanionServices services = CompanionServices::open();
-    CompanionApp companion(services.hubServices(options));
+    CompanionApp companion(services.hubServices(options), services.tokenStorePlace);
     TerminationSignals terminationSignals;
     QObject::connect(&companion, &CompanionApp::quitRequested, QCoreApplication::instance(),
                      &QCoreApplication::quit);

@@ -20,6 +20,18 @@ class ServiceAdvertiser : public QObject {
     };
     Q_ENUM(State)
 
+    // Why the service is not advertised (yet), for a view to say in its own words.
+    enum class Reason {
+        none,                 // advertised, or nothing asked yet
+        connecting,           // the first contact with avahi-daemon is under way
+        daemonNotRunning,     // no avahi-daemon answers; it is waited for
+        noSystemBus,          // no system message bus, so no daemon can answer; tried again later
+        registeringHostName,  // the daemon is (re)registering the computer's host name
+        confirmingName,       // the daemon is making sure the name is free on the network
+        daemonError,          // the daemon refused; problem() holds its words
+    };
+    Q_ENUM(Reason)
+
     using QObject::QObject;
 
     // Registers `name` of `type` (for example "_kovahub._tcp") on `port` in the default
@@ -32,6 +44,8 @@ class ServiceAdvertiser : public QObject {
     // A one-line reason when the state is registering or failed, for example that no
     // avahi-daemon runs; empty otherwise.
     virtual QString problem() const = 0;
+    // problem() as a value; none when problem() is empty.
+    virtual Reason reason() const = 0;
 
   Q_SIGNALS:
     void stateChanged();

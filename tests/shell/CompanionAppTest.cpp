@@ -1,7 +1,11 @@
 // The application object with a real listener on loopback, on the offscreen platform, which
 // has no system tray: the panel opens as a window at start, the editor on request.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -10,10 +14,14 @@
 #include "app/CompanionApp.h"
 #include "app/CompanionMenuView.h"
 #include "app/EditorWindow.h"
+#include "app/QtTranslations.h"
+#include "app/StatusDot.h"
+#include "app/StatusRow.h"
 #include "app/TrayPanel.h"
 #include "client/PhoneConnection.h"
 #include "shell/ListenerParts.h"
 #include "support/EventLoopWait.h"
+#include "support/FakeServiceAdvertiser.h"
 #include "support/PhonePairing.h"
 
 namespace kova {
@@ -36,7 +44,9 @@ int editorWindowCount() {
 class CompanionAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app = std::make_unique<CompanionApp>(parts.services());
+        HubServices services = parts.services();
+        services.advertiser = &advertiser;
+        app = std::make_unique<CompanionApp>(services);
         app->start();
         ASSERT_TRUE(app->listener().isRunning());
     }
@@ -78,7 +88,14 @@ class CompanionAppTest : public ::testing::Test {
         }
     }
 
+    QString rowValue(const char* row) const {
+        auto* found = app->panel().findChild<StatusRow*>(QLatin1String(row));
+        EXPECT_NE(found, nullptr) << row;
+        return found != nullptr ? found->value() : QString();
+    }
+
     ListenerParts parts;
+    FakeServiceAdvertiser advertiser;
     std::unique_ptr<CompanionApp> app;
     std::vector<std::unique_ptr<PhoneConnection>> phones;
 };
@@ -176,6 +193,77 @@ TEST_F(CompanionAppTest, AWaitingPhoneBringsThePanelForward) {
                        QStringLiteral("B"));
     ASSERT_TRUE(waitUntil([&] { return app->listener().hasPendingPairing(); }));
     EXPECT_TRUE(app->panel().isVisible());
+}
+
+// The started companion advertises its port under the computer's name, and its panel says
+// where it listens and follows the advertiser as avahi-daemon comes and goes.
+TEST_F(CompanionAppTest, ThePanelSaysWhereItListensAndWhetherPhonesCanFindIt) {
+    EXPECT_EQ(advertiser.askedName, QStringLiteral("Test Desk"));
+    EXPECT_EQ(advertiser.askedType, QStringLiteral("_kovahub._tcp"));
+    EXPECT_EQ(advertiser.askedPort, app->listener().port());
+    EXPECT_EQ(rowValue("serviceRow"), japanese("待受中 · ポート %1").arg(app->listener().port()));
+    auto* dot = app->panel().findChild<StatusDot*>(QStringLiteral("statusDot"));
+    ASSERT_NE(dot, nullptr);
+
+    advertiser.advertiseAs(QStringLiteral("Test Desk"));
+    EXPECT_EQ(rowValue("advertisingRow"), japanese("「Test Desk」として公開中"));
+    EXPECT_EQ(dot->state(), StatusDot::State::findable);
+
+    advertiser.set(ServiceAdvertiser::State::registering,
+                   ServiceAdvertiser::Reason::daemonNotRunning);
+    EXPECT_EQ(rowValue("advertisingRow"), japanese("まだ公開されていません"));
+    EXPECT_TRUE(app->panel()
+                    .findChild<QLabel*>(QStringLiteral("advertisingNote"))
+                    ->text()
+                    .startsWith(japanese("avahi-daemon が動いていません。")));
+    EXPECT_EQ(dot->state(), StatusDot::State::unfindable);
+    // Secret Service: no token row.
+    EXPECT_FALSE(app->panel().findChild<StatusRow*>(QStringLiteral("tokenStoreRow"))->isVisible());
+}
+
+TEST_F(CompanionAppTest, ThePanelNamesTheTokenFileItWasGiven) {
+    ListenerParts otherParts;
+    TokenStorePlace place{TokenStorePlace::Why::refused, QStringLiteral("/srv/tokens.json"),
+                          std::chrono::seconds(3), QStringLiteral("the Secret Service failed")};
+    CompanionApp other(otherParts.services(), place);
+    other.start();
+    auto* row = other.panel().findChild<StatusRow*>(QStringLiteral("tokenStoreRow"));
+    auto* note = other.panel().findChild<QLabel*>(QStringLiteral("tokenStoreNote"));
+    ASSERT_TRUE(row && note);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(row->value(), japanese("ファイル（0600）"));
+    EXPECT_TRUE(note->text().remove(QChar(0x200B)).endsWith(QStringLiteral("/srv/tokens.json")));
+    EXPECT_EQ(note->toolTip(), place.problem);
+}
+
+// Qt's own texts (standard buttons, the text fields' menu) in Japanese for a Japanese user,
+// and English again once the translations are gone.
+TEST(QtTranslations, QtsOwnTextsFollowTheUsersLanguage) {
+    if (!QFile::exists(QtTranslations::folder() + QStringLiteral("/qtbase_ja.qm"))) {
+        if (qEnvironmentVariable("CI") == u"true") {
+            FAIL() << "no Qt translations in " << QtTranslations::folder().toStdString()
+                   << " (package qt6-translations-l10n)";
+        }
+        GTEST_SKIP() << "no Qt translations (package qt6-translations-l10n)";
+    }
+    const auto cancelText = [] {
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        return buttons.button(QDialogButtonBox::Cancel)->text();
+    };
+    const auto undoText = [] {
+        QLineEdit edit;
+        const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        // "&Undo\tCtrl+Z": the text before the shortcut.
+        return menu->actions().value(0)->text().section(u'\t', 0, 0);
+    };
+    {
+        const QtTranslations translations(QLocale(QLocale::Japanese, QLocale::Japan));
+        ASSERT_TRUE(translations.loaded());
+        EXPECT_EQ(cancelText(), japanese("キャンセル"));
+        EXPECT_EQ(undoText(), japanese("元に戻す(&U)"));
+    }
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
+    EXPECT_EQ(undoText(), QStringLiteral("&Undo"));
 }
 
 }  // namespace

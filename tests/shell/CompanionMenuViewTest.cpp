@@ -1,8 +1,11 @@
 // The panel over a real listener on loopback, with real phone connections, drawn by real Qt
 // widgets on the offscreen platform and clicked as a user clicks.
+#include <optional>
 #include <tuple>
 #include <vector>
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -11,6 +14,7 @@
 
 #include "actions/ActionExecutor.h"
 #include "app/CompanionMenuView.h"
+#include "app/ServiceStatusSection.h"
 #include "app/StatusDot.h"
 #include "model/ControlCharacters.h"
 #include "shell/ListenerParts.h"
@@ -103,7 +107,9 @@ TEST_F(CompanionMenuViewTest, CountsPairedPhonesAndListsConnectedOnesByName) {
 
 TEST_F(CompanionMenuViewTest, DotIsAccentAndSaysListeningInBothAppearances) {
     showPanel();
+    advertiser.advertiseAs(QStringLiteral("Test Desk"));
     auto* dot = child<StatusDot>("statusDot");
+    EXPECT_TRUE(dot->isFilled());
     for (const auto& [window, appearance] :
          {std::pair{AppearanceScope::dark(), KOVATheme::Appearance::dark},
           std::pair{AppearanceScope::light(), KOVATheme::Appearance::light}}) {
@@ -195,6 +201,12 @@ TEST(CompanionMenuViewStopped, DotIsMutedAndSaysStoppedInBothAppearances) {
         EXPECT_EQ(dot->colour(), KOVATheme::colour(KOVAColour::text3, appearance));
         EXPECT_EQ(dot->accessibleName(), japanese("停止中"));
     }
+    auto* service = view.findChild<StatusRow*>(QStringLiteral("serviceRow"));
+    auto* advertising = view.findChild<StatusRow*>(QStringLiteral("advertisingRow"));
+    ASSERT_TRUE(service && advertising);
+    EXPECT_EQ(service->value(), japanese("停止中"));
+    EXPECT_EQ(service->toolTip(), listener.listenError());
+    EXPECT_EQ(advertising->value(), japanese("公開していません"));
 }
 
 class ForgetDialogTest : public PanelFixture {
@@ -391,6 +403,289 @@ TEST_F(CompanionMenuViewTest, EditAndQuitAskTheApplication) {
     EXPECT_EQ(quit.count(), 0);
     click("quit");
     EXPECT_EQ(quit.count(), 1);
+}
+
+// The text of a note as a person reads it (the path in it may break after each "/").
+QString readable(const QLabel* label) {
+    return label->text().remove(QChar(0x200B));
+}
+
+// The dot's middle pixel as drawn: the colour of a filled dot, the background inside a ring.
+QColor dotCentre(StatusDot* dot) {
+    return QColor(dot->grab().toImage().pixel(dot->width() / 2, dot->height() / 2));
+}
+
+// Whether phones can find the companion, and why not, follows the advertiser as it moves.
+TEST_F(CompanionMenuViewTest, TheServiceRowsFollowTheAdvertiserLive) {
+    using State = ServiceAdvertiser::State;
+    using Reason = ServiceAdvertiser::Reason;
+    showPanel();
+    EXPECT_EQ(advertiser.advertiseCalls, 1);
+    EXPECT_EQ(advertiser.askedPort, listener->port());
+    auto* service = child<StatusRow>("serviceRow");
+    EXPECT_EQ(service->label(), japanese("サービス"));
+    EXPECT_EQ(service->value(), japanese("待受中 · ポート %1").arg(listener->port()));
+    EXPECT_EQ(child<StatusRow>("advertisingRow")->label(), japanese("公開"));
+
+    struct Case {
+        State state;
+        Reason reason;
+        const char* name;  // advertised under it
+        const char* value;
+        const char* note;  // none: no note
+    };
+    const Case cases[] = {
+        {State::advertised, Reason::none, "Test Desk", "「Test Desk」として公開中", nullptr},
+        {State::registering, Reason::daemonNotRunning, nullptr, "まだ公開されていません",
+         "avahi-daemon が動いていません。動き出すと公開します。それまでは iPhone "
+         "からこのコンピュータが見つかりません。"},
+        {State::registering, Reason::noSystemBus, nullptr, "まだ公開されていません",
+         "システムのメッセージバス（D-Bus）がないため、avahi-daemon に接続できません。iPhone "
+         "からこのコンピュータが見つかりません。"},
+        {State::registering, Reason::connecting, nullptr, "まだ公開されていません",
+         "avahi-daemon に接続しています。"},
+        {State::registering, Reason::registeringHostName, nullptr, "まだ公開されていません",
+         "avahi-daemon がこのコンピュータのホスト名を登録しています。"},
+        {State::registering, Reason::confirmingName, nullptr, "まだ公開されていません",
+         "avahi-daemon がネットワークで名前を確かめています。"},
+        {State::failed, Reason::daemonError, nullptr, "公開できません",
+         "avahi-daemon が公開できませんでした（Not permitted）。iPhone "
+         "からこのコンピュータが見つかりません。"},
+        {State::advertised, Reason::none, "Test Desk #2", "「Test Desk #2」として公開中", nullptr},
+    };
+    auto* note = child<QLabel>("advertisingNote");
+    auto* dot = child<StatusDot>("statusDot");
+    std::optional<int> heightWithoutNote;
+    for (const Case& c : cases) {
+        if (c.name != nullptr) {
+            advertiser.advertiseAs(QString::fromUtf8(c.name));
+        } else {
+            advertiser.set(
+                c.state, c.reason,
+                c.reason == Reason::daemonError ? QStringLiteral("Not permitted") : QString());
+        }
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(rowValue("advertisingRow"), japanese(c.value));
+        EXPECT_EQ(note->isVisible(), c.note != nullptr);
+        if (c.note != nullptr) {
+            EXPECT_EQ(note->text(), japanese(c.note));
+            EXPECT_EQ(note->palette().color(QPalette::WindowText), KOVATheme::text3());
+            ASSERT_TRUE(heightWithoutNote.has_value());
+            EXPECT_GT(panel->height(), *heightWithoutNote);  // the note has its room
+        } else {
+            heightWithoutNote = heightWithoutNote.value_or(panel->height());
+            EXPECT_EQ(panel->height(), *heightWithoutNote);
+        }
+        const bool findable = c.state == State::advertised;
+        EXPECT_EQ(dot->state(),
+                  findable ? StatusDot::State::findable : StatusDot::State::unfindable);
+        EXPECT_EQ(dot->accessibleName(),
+                  findable ? japanese("待受中") : japanese("待受中（iPhone から見つかりません）"));
+        EXPECT_EQ(dotCentre(dot), findable ? KOVATheme::accent() : KOVATheme::bg());
+        EXPECT_EQ(dot->colour(), findable ? KOVATheme::accent() : KOVATheme::text2());
+        EXPECT_EQ(rowValue("serviceRow"), japanese("待受中 · ポート %1").arg(listener->port()));
+    }
+}
+
+// Where the tokens are kept shows only when it is not the Secret Service, with why and where.
+TEST_F(CompanionMenuViewTest, TheTokenFileIsNamedWithWhyItIsUsed) {
+    using Why = TokenStorePlace::Why;
+    const QString file = QDir::homePath() + QStringLiteral(
+                                                "/.local/share/KOVAHubCompanion/"
+                                                "credentials.json");
+    const QString shownFile = QStringLiteral("~/.local/share/KOVAHubCompanion/credentials.json");
+    const std::vector<std::pair<Why, QString>> cases{
+        {Why::secretService, {}},
+        {Why::noAnswer,
+         japanese("Secret Service が 3 秒以内に応答しなかったため、ペアリングのトーク"
+                  "ンはこのユーザーだけが読めるファイルに保存しています：") +
+             shownFile},
+        {Why::refused,
+         japanese("Secret Service を使えなかったため、ペアリングのトークンはこのユーザー"
+                  "だけが読めるファイルに保存しています：") +
+             shownFile},
+    };
+    for (const auto& [why, text] : cases) {
+        tokenStore = {why, why == Why::secretService ? QString() : file, std::chrono::seconds(3),
+                      QStringLiteral("no Secret Service answered within 3 s")};
+        showPanel();
+        auto* row = child<StatusRow>("tokenStoreRow");
+        auto* note = child<QLabel>("tokenStoreNote");
+        EXPECT_EQ(row->isVisible(), !text.isEmpty());
+        EXPECT_EQ(note->isVisible(), !text.isEmpty());
+        if (text.isEmpty()) {
+            continue;
+        }
+        EXPECT_EQ(row->label(), japanese("トークンの保存先"));
+        EXPECT_EQ(row->value(), japanese("ファイル（0600）"));
+        EXPECT_EQ(readable(note), text);
+        EXPECT_EQ(note->toolTip(), tokenStore.problem);
+        // The long path wraps inside the panel instead of widening it.
+        EXPECT_LE(note->width(), CompanionMenuView::panelWidth - 32);
+        EXPECT_EQ(panel->width(), CompanionMenuView::panelWidth);
+    }
+}
+
+TEST(ServiceStatusSectionPath, TheHomeFolderIsShownAsATildeAndEverySlashMayBreak) {
+    const QString home = QDir::homePath();
+    const QChar breakAfter(0x200B);
+    const std::vector<std::pair<QString, QString>> cases{
+        {home + QStringLiteral("/a/b.json"), QStringLiteral("~/") + breakAfter +
+                                                 QStringLiteral("a/") + breakAfter +
+                                                 QStringLiteral("b.json")},
+        {QStringLiteral("/srv/x"), QStringLiteral("/") + breakAfter + QStringLiteral("srv/") +
+                                       breakAfter + QStringLiteral("x")},
+        {home + QStringLiteral("other/x"),
+         QString(home + QStringLiteral("other/x")).replace(u'/', QStringLiteral("/") + breakAfter)},
+    };
+    for (const auto& [path, shown] : cases) {
+        EXPECT_EQ(ServiceStatusSection::wrappablePath(path), shown) << path.toStdString();
+    }
+}
+
+// Without an advertiser at all the panel says phones cannot find it.
+TEST(CompanionMenuViewUnadvertised, SaysPhonesCannotFindItAndShowsARing) {
+    ListenerParts parts;
+    HubListener listener(parts.services());
+    listener.init();
+    ASSERT_TRUE(listener.isRunning());
+    AutostartEntry autostart(parts.home.filePath(QStringLiteral("autostart")),
+                             QStringLiteral("kovahub-companion"));
+    CompanionMenuView view(listener, &parts.trust, autostart);
+    view.show();
+    auto* advertising = view.findChild<StatusRow*>(QStringLiteral("advertisingRow"));
+    auto* note = view.findChild<QLabel*>(QStringLiteral("advertisingNote"));
+    auto* dot = view.findChild<StatusDot*>(QStringLiteral("statusDot"));
+    ASSERT_TRUE(advertising && note && dot);
+    EXPECT_EQ(advertising->value(), japanese("公開していません"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), japanese("iPhone からはこのコンピュータが見つかりません。"));
+    EXPECT_EQ(dot->state(), StatusDot::State::unfindable);
+    EXPECT_EQ(dotCentre(dot), KOVATheme::bg());
+}
+
+// Tab stops only on what can be used, from the top of the panel to its bottom, and the
+// focused control shows it.
+TEST_F(CompanionMenuViewTest, TabGoesThroughTheControlsFromTopToBottom) {
+    trust.trusted = false;  // "もう一度確かめる" is there too
+    CompanionMenuView& view = showPanel();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QStringList stops;
+    int lastTop = -1;
+    QWidget* first = nullptr;
+    for (int step = 0; step < 20; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (focused == first) {
+            break;
+        }
+        if (first == nullptr && focused->objectName() == u"regenerateCode") {
+            first = focused;
+        }
+        if (first != nullptr) {
+            stops << focused->objectName();
+            EXPECT_TRUE(focused->isEnabled() && focused->isVisible()) << stops.size();
+            EXPECT_NE(qobject_cast<QAbstractButton*>(focused), nullptr)
+                << focused->metaObject()->className() << " " << stops.size();
+            const int top = focused->mapTo(&view, QPoint()).y();
+            EXPECT_GE(top, lastTop) << focused->objectName().toStdString();
+            lastTop = top;
+            const QImage focusedLook = focused->grab().toImage();
+            focused->clearFocus();
+            EXPECT_NE(focused->grab().toImage(), focusedLook)
+                << focused->objectName().toStdString() << " shows no focus";
+            focused->setFocus(Qt::TabFocusReason);
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->focusPolicy() & Qt::TabFocus) << label->objectName().toStdString();
+    }
+    EXPECT_EQ(stops, (QStringList{QStringLiteral("regenerateCode"),
+                                  QStringLiteral("openAccessibilitySettings"),
+                                  QStringLiteral("editDecks"), QStringLiteral("launchAtLogin"),
+                                  QStringLiteral("forgetAll"), QStringLiteral("quit")}));
+}
+
+TEST_F(CompanionMenuViewTest, ReturnAndEnterPressTheFocusedButton) {
+    CompanionMenuView& view = showPanel();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QSignalSpy editor(panel.get(), &CompanionMenuView::editorRequested);
+    auto* edit = child<QAbstractButton>("editDecks");
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(editor.count(), 1);
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(editor.count(), 2);
+    QTest::keyClick(edit, Qt::Key_Space);
+    EXPECT_EQ(editor.count(), 3);
+}
+
+TEST_F(CompanionMenuViewTest, TheQuitKeyEndsTheCompanionFromThePanel) {
+    EXPECT_TRUE(CompanionMenuView::quitKeys().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    CompanionMenuView& view = showPanel();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QSignalSpy quit(panel.get(), &CompanionMenuView::quitRequested);
+    auto* edit = child<QAbstractButton>("editDecks");
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1);
+}
+
+// The pixel of `area` (in panel coordinates) that differs most from `background`: where a
+// text is drawn in full.
+QColor strongestInk(const QImage& image, QRect area, const QColor& background) {
+    QColor strongest = background;
+    int most = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel(image.pixel(x, y));
+            const int distance = std::abs(pixel.red() - background.red()) +
+                                 std::abs(pixel.green() - background.green()) +
+                                 std::abs(pixel.blue() - background.blue());
+            if (distance > most) {
+                most = distance;
+                strongest = pixel;
+            }
+        }
+    }
+    return strongest;
+}
+
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+// A panel made in one appearance is drawn in the other after the palette changes, the muted
+// texts included.
+TEST_F(CompanionMenuViewTest, AChangeOfAppearanceRedrawsThePanelInTheNewColours) {
+    advertiser.set(ServiceAdvertiser::State::registering,
+                   ServiceAdvertiser::Reason::daemonNotRunning);
+    showPanel();
+    using Appearance = KOVATheme::Appearance;
+    for (const auto& [window, appearance, other] :
+         {std::tuple{AppearanceScope::dark(), Appearance::dark, Appearance::light},
+          std::tuple{AppearanceScope::light(), Appearance::light, Appearance::dark}}) {
+        const AppearanceScope scope(window);
+        const QImage image = panel->grab().toImage();
+        const QColor background = KOVATheme::colour(KOVAColour::bg, appearance);
+        EXPECT_EQ(QColor(image.pixel(2, 2)), background);
+        EXPECT_EQ(QColor(image.pixel(panel->width() - 3, panel->height() - 3)), background);
+        for (const char* muted : {"companion", "advertisingNote"}) {
+            auto* label = child<QLabel>(muted);
+            const QRect area(label->mapTo(panel.get(), QPoint()), label->size());
+            const QColor ink = strongestInk(image, area, background);
+            EXPECT_LT(distance(ink, KOVATheme::colour(KOVAColour::text3, appearance)),
+                      distance(ink, KOVATheme::colour(KOVAColour::text3, other)))
+                << muted << " drawn in " << ink.name().toStdString();
+            EXPECT_LT(distance(ink, KOVATheme::colour(KOVAColour::text3, appearance)), 24)
+                << muted << " drawn in " << ink.name().toStdString();
+        }
+    }
 }
 
 }  // namespace

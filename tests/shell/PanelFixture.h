@@ -10,11 +10,12 @@
 #include "app/CompanionMenuView.h"
 #include "app/StatusRow.h"
 #include "hub/HubFixture.h"
+#include "support/FakeServiceAdvertiser.h"
 
 namespace kova {
 
-// The panel over a real listener on loopback (HubFixture), with its launch-at-login entry in
-// the scratch folder.
+// The panel over a real listener on loopback (HubFixture), advertised through an advertiser
+// whose state the test sets, with its launch-at-login entry in the scratch folder.
 class PanelFixture : public HubFixture {
   protected:
     void SetUp() override {
@@ -26,6 +27,8 @@ class PanelFixture : public HubFixture {
                                                      QStringLiteral("/usr/bin/kovahub-companion"));
     }
 
+    void configure(HubServices& services) override { services.advertiser = &advertiser; }
+
     void TearDown() override {
         panel.reset();
         HubFixture::TearDown();
@@ -35,7 +38,8 @@ class PanelFixture : public HubFixture {
 
     // The panel, shown as a window on the offscreen platform.
     CompanionMenuView& showPanel() {
-        panel = std::make_unique<CompanionMenuView>(*listener, &trust, *autostart);
+        panel = std::make_unique<CompanionMenuView>(*listener, &trust, *autostart, &advertiser,
+                                                    tokenStore);
         panel->show();
         return *panel;
     }
@@ -56,6 +60,8 @@ class PanelFixture : public HubFixture {
         QTest::mouseClick(target, Qt::LeftButton);
     }
 
+    FakeServiceAdvertiser advertiser;
+    TokenStorePlace tokenStore;  // the Secret Service unless a test says otherwise
     std::unique_ptr<AutostartEntry> autostart;
     std::unique_ptr<CompanionMenuView> panel;
 };

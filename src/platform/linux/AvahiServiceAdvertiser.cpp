@@ -17,12 +17,29 @@ namespace {
 constexpr int maxNameAttempts = 100;
 constexpr auto busRetryInterval = std::chrono::seconds(5);
 
-QString notRunning() {
-    return QStringLiteral("avahi-daemon is not running");
-}
-
 QString errorText(int avahiError) {
     return QString::fromUtf8(avahi_strerror(avahiError));
+}
+
+// The console's line for each reason; a daemon's refusal is said in its own words.
+QString problemText(ServiceAdvertiser::Reason reason) {
+    using Reason = ServiceAdvertiser::Reason;
+    switch (reason) {
+        case Reason::connecting:
+            return QStringLiteral("connecting to avahi-daemon");
+        case Reason::daemonNotRunning:
+            return QStringLiteral("avahi-daemon is not running");
+        case Reason::noSystemBus:
+            return QStringLiteral("avahi-daemon is not running (no system message bus)");
+        case Reason::registeringHostName:
+            return QStringLiteral("avahi-daemon is registering the host name");
+        case Reason::confirmingName:
+            return QStringLiteral("waiting for avahi-daemon to confirm the name");
+        case Reason::none:
+        case Reason::daemonError:
+            break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -45,7 +62,7 @@ void AvahiServiceAdvertiser::advertise(const QString& name, const QString& type,
     m_name = name;
     m_type = type.toUtf8();
     m_port = port;
-    setState(State::registering, QStringLiteral("connecting to avahi-daemon"));
+    setState(State::registering, Reason::connecting);
     connectClient();
 }
 
@@ -63,7 +80,7 @@ void AvahiServiceAdvertiser::connectClient() {
     }
     if (error == AVAHI_ERR_NO_DAEMON) {
         // No system bus at all: nothing to wait on, so look again later.
-        setState(State::registering, notRunning() + QStringLiteral(" (no system message bus)"));
+        setState(State::registering, Reason::noSystemBus);
         m_retry.start();
         return;
     }
@@ -88,15 +105,14 @@ void AvahiServiceAdvertiser::handleClientState(AvahiClient* client, int state) {
             if (m_group) {
                 avahi_entry_group_reset(m_group);
             }
-            setState(State::registering,
-                     QStringLiteral("avahi-daemon is registering the host name"));
+            setState(State::registering, Reason::registeringHostName);
             return;
         case AVAHI_CLIENT_CONNECTING:
-            setState(State::registering, notRunning());
+            setState(State::registering, Reason::daemonNotRunning);
             return;
         case AVAHI_CLIENT_FAILURE:
             if (avahi_client_errno(client) == AVAHI_ERR_DISCONNECTED) {
-                setState(State::registering, notRunning());
+                setState(State::registering, Reason::daemonNotRunning);
                 QMetaObject::invokeMethod(this, &AvahiServiceAdvertiser::reconnect,
                                           Qt::QueuedConnection);
             } else {
@@ -141,7 +157,7 @@ void AvahiServiceAdvertiser::publish(AvahiClient* client) {
     if (!avahi_entry_group_is_empty(m_group)) {
         return;  // already committed; the group's state says how it goes
     }
-    setState(State::registering, QStringLiteral("waiting for avahi-daemon to confirm the name"));
+    setState(State::registering, Reason::confirmingName);
     if (!addService()) {
         return;
     }
@@ -190,14 +206,16 @@ void AvahiServiceAdvertiser::freeClient() {
 
 void AvahiServiceAdvertiser::fail(int avahiError) {
     m_retry.stop();
-    setState(State::failed, errorText(avahiError));
+    setState(State::failed, Reason::daemonError, errorText(avahiError));
 }
 
-void AvahiServiceAdvertiser::setState(State state, const QString& problem) {
-    if (state == m_state && problem == m_problem) {
+void AvahiServiceAdvertiser::setState(State state, Reason reason, const QString& daemonWords) {
+    const QString problem = reason == Reason::daemonError ? daemonWords : problemText(reason);
+    if (state == m_state && reason == m_reason && problem == m_problem) {
         return;
     }
     m_state = state;
+    m_reason = reason;
     m_problem = problem;
     Q_EMIT stateChanged();
 }

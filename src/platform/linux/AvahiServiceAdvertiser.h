@@ -27,6 +27,7 @@ class AvahiServiceAdvertiser final : public ServiceAdvertiser {
     State state() const override { return m_state; }
     QString advertisedName() const override { return m_name; }
     QString problem() const override { return m_problem; }
+    Reason reason() const override { return m_reason; }
 
   private:
     void connectClient();
@@ -38,7 +39,8 @@ class AvahiServiceAdvertiser final : public ServiceAdvertiser {
     void takeAlternativeName();
     void freeClient();
     void fail(int avahiError);
-    void setState(State state, const QString& problem = {});
+    // `daemonWords` is the problem for daemonError; every other reason has its fixed line.
+    void setState(State state, Reason reason = Reason::none, const QString& daemonWords = {});
 
     AvahiGLibPoll* m_poll = nullptr;
     AvahiClient* m_client = nullptr;
@@ -47,6 +49,7 @@ class AvahiServiceAdvertiser final : public ServiceAdvertiser {
     QByteArray m_type;
     quint16 m_port = 0;
     State m_state = State::idle;
+    Reason m_reason = Reason::none;
     QString m_problem;
     QTimer m_retry;  // while there is no system bus to wait on
 };

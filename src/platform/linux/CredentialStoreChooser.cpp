@@ -1,5 +1,7 @@
 #include "platform/linux/CredentialStoreChooser.h"
 
+#include <QElapsedTimer>
+
 #include "platform/linux/FileCredentialStore.h"
 #include "platform/linux/KeychainCredentialStore.h"
 
@@ -11,6 +13,9 @@ ChosenCredentialStore openCredentialStore(const QString& fallbackDirectory,
         std::make_unique<KeychainCredentialStore>(QStringLiteral("KOVAHubCompanion"), timeout);
     auto file = std::make_unique<FileCredentialStore>(fallbackDirectory);
     ChosenCredentialStore chosen;
+    chosen.filePath = file->filePath();
+    QElapsedTimer probing;
+    probing.start();
     if (keychain->read(QStringLiteral("hub.probe")).status != CredentialStore::ReadStatus::failed) {
         chosen.store = std::move(keychain);
         chosen.fallbackFile = std::move(file);
@@ -19,6 +24,9 @@ ChosenCredentialStore openCredentialStore(const QString& fallbackDirectory,
     chosen.reason = keychain->lastProblem();
     chosen.store = std::move(file);
     chosen.usingFallback = true;
+    chosen.fallback = std::chrono::milliseconds(probing.elapsed()) >= timeout
+                          ? ChosenCredentialStore::Fallback::noAnswer
+                          : ChosenCredentialStore::Fallback::refused;
     return chosen;
 }
 
