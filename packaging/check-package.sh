@@ -2,10 +2,11 @@
 # check-package.sh BUILD_DIR
 #
 # Checks the Debian package that `cpack -G DEB` made in BUILD_DIR: its name, its control
-# fields, that it holds every file the application installs, and that the programs it
-# unpacks start (--version and --help). Under an X display (a fresh Xvfb, skipped when none
-# starts) the unpacked companion's window must carry the class the menu entry names in
-# StartupWMClass. Each problem is one line on standard error; the exit status is 1 when
+# fields, that it holds every file the application installs, that lintian and
+# desktop-file-validate have nothing to say about it and its desktop entries, and that the
+# programs it unpacks start (--version and --help). Under an X display (a fresh Xvfb, skipped
+# when none starts) the unpacked companion's window must carry the class the menu entry names
+# in StartupWMClass. Each problem is one line on standard error; the exit status is 1 when
 # there was any.
 set -euo pipefail
 
@@ -67,6 +68,9 @@ for path in \
   usr/share/applications/kovahub-companion.desktop \
   usr/share/icons/hicolor/scalable/apps/kovahub-companion.svg \
   usr/share/icons/hicolor/128x128/apps/kovahub-companion.png \
+  usr/share/icons/hicolor/symbolic/apps/kovahub-companion-symbolic.svg \
+  usr/share/doc/kovahub-companion/copyright \
+  usr/share/doc/kovahub-companion/changelog.gz \
   usr/share/kovahub-companion/autostart/kovahub-companion.desktop \
   usr/lib/systemd/user/kovahub-companion.service \
   usr/share/man/man1/kovahub-companion.1.gz \
@@ -80,6 +84,42 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/kova-package.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root
 dpkg -x "$package" "$root"
+
+# Debian's own checks: every error and warning lintian reports is a problem (its notes and
+# pedantic tags are not shown).
+if command -v lintian >/dev/null; then
+  status=0
+  lintian --fail-on none "$package" >"$scratch/lintian" 2>"$scratch/lintian-err" || status=$?
+  [ "$status" -eq 0 ] ||
+    problem "lintian exits $status: $(grep -v 'root privileges' "$scratch/lintian-err" | head -n 1)"
+  while IFS= read -r line; do
+    problem "lintian: $line"
+  done < <(grep -E '^[EW]: ' "$scratch/lintian" || true)
+else
+  problem "lintian is not installed (scripts/bootstrap installs it)"
+fi
+
+# The desktop entries as desktop-file-validate reads them: it prints only errors, warnings
+# and hints, so anything it prints is a problem.
+if command -v desktop-file-validate >/dev/null; then
+  for entry in usr/share/applications/kovahub-companion.desktop \
+    usr/share/kovahub-companion/autostart/kovahub-companion.desktop; do
+    [ -f "$root/$entry" ] || continue  # reported above
+    while IFS= read -r line; do
+      problem "desktop-file-validate: ${line#"$root"}"
+    done < <(desktop-file-validate "$root/$entry" 2>&1 || true)
+  done
+else
+  problem "desktop-file-validate is not installed (scripts/bootstrap installs desktop-file-utils)"
+fi
+
+# The changelog's newest entry is this version.
+changelog=$root/usr/share/doc/kovahub-companion/changelog.gz
+if [ -f "$changelog" ]; then
+  logged=$(gzip -dc "$changelog" | dpkg-parsechangelog -l - -S Version 2>/dev/null || true)
+  [ "$logged" = "$version" ] || problem "the changelog's newest entry is \"$logged\", not $version"
+fi
+
 home=$scratch/home
 mkdir -p "$home/.config" "$home/.local/share" "$home/.local/state"
 mkdir -m 0700 "$home/runtime"
@@ -135,6 +175,13 @@ done
 png=$root/usr/share/icons/hicolor/128x128/apps/kovahub-companion.png
 if [ -f "$png" ] && ! file "$png" | grep -q 'PNG image data, 128 x 128'; then
   problem "the 128 px icon is not a 128 × 128 PNG: $(file -b "$png")"
+fi
+
+# The symbolic icon is drawn in the one grey of symbolic icons, which its hosts recolour.
+symbolic=$root/usr/share/icons/hicolor/symbolic/apps/kovahub-companion-symbolic.svg
+if [ -f "$symbolic" ]; then
+  colours=$(grep -oE '(fill|stroke|stop-color)="[^"]*"' "$symbolic" | sort -u | tr '\n' ' ')
+  [ "$colours" = 'fill="#bebebe" ' ] || problem "the symbolic icon's colours are: $colours"
 fi
 
 # On a desktop, the window class is the one the menu entry names.

@@ -13,7 +13,8 @@ namespace kova {
 CompanionApp::CompanionApp(HubServices services, TokenStorePlace tokenStore, QObject* parent)
     : QObject(parent),
       m_listener(std::make_unique<HubListener>(services)),
-      m_autostart(AutostartEntry::defaultDirectory(), QCoreApplication::applicationFilePath()),
+      m_autostart(AutostartEntry::defaultDirectory(), QCoreApplication::applicationFilePath(),
+                  services.port),
       m_panel(std::make_unique<CompanionMenuView>(*m_listener, services.trust, m_autostart,
                                                   services.advertiser, std::move(tokenStore))),
       m_tray(new TrayPanel(*m_panel, this)) {

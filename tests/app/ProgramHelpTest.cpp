@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -265,9 +266,41 @@ TEST(PhoneJsonListing, FolderListingsAreOneJsonArrayEach) {
 TEST(InstalledAutostartEntry, IsWhatThePanelWritesForTheProgramOnThePath) {
     QFile installed(QStringLiteral(KOVA_PACKAGING_DIR "/autostart/kovahub-companion.desktop"));
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << installed.fileName().toStdString();
-    const AutostartEntry entry(QString(),
-                               QFileInfo(QStringLiteral(KOVA_COMPANION_PATH)).fileName());
+    const QFileInfo program(QStringLiteral(KOVA_COMPANION_PATH));
+    AutostartEntry entry(QString(), program.filePath());
+    entry.setProgramSearchPath({program.path()});
     EXPECT_EQ(QString::fromUtf8(installed.readAll()), QString::fromUtf8(entry.contents()));
+}
+
+// The keys of a desktop entry's main group, as written.
+QMap<QString, QString> desktopEntryKeys(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    QMap<QString, QString> keys;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0 && !line.startsWith(u'#')) {
+            keys.insert(line.left(equals), line.mid(equals + 1));
+        }
+    }
+    return keys;
+}
+
+// At login the companion shows itself under the menu entry's names, in both languages, and
+// its icon.
+TEST(InstalledAutostartEntry, HasTheNamesAndTheIconOfTheMenuEntry) {
+    const auto menu =
+        desktopEntryKeys(QStringLiteral(KOVA_PACKAGING_DIR "/kovahub-companion.desktop"));
+    const auto login =
+        desktopEntryKeys(QStringLiteral(KOVA_PACKAGING_DIR "/autostart/kovahub-companion.desktop"));
+    for (const char* key : {"Name", "Name[ja]", "Comment", "Comment[ja]", "Icon", "Exec"}) {
+        const QString name = QString::fromLatin1(key);
+        EXPECT_TRUE(menu.contains(name)) << key;
+        EXPECT_EQ(login.value(name), menu.value(name)) << key;
+    }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ class PanelFixture : public HubFixture {
         }
         autostart = std::make_unique<AutostartEntry>(autostartDirectory(),
                                                      QStringLiteral("/usr/bin/kovahub-companion"));
+        // The entry names the program as given, whether or not one is installed on PATH here.
+        autostart->setProgramSearchPath({});
     }
 
     void configure(HubServices& services) override { services.advertiser = &advertiser; }
