@@ -18,3 +18,11 @@ gtest_discover_tests(kova_shell_tests DISCOVERY_TIMEOUT 30 TEST_FILTER -DesktopS
 add_test(NAME shell.desktopStart
          COMMAND ${KOVA_WITH_XVFB} $<TARGET_FILE:kova_shell_tests> --gtest_filter=DesktopStart.*)
 set_tests_properties(shell.desktopStart PROPERTIES LABELS shell SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# Clicks on the tray icon and on a pairing request's answers under a real window manager
+# (openbox) and XEmbed tray (trayer), with Qt's balloon up: none may be lost.
+add_dependencies(kova_shell_tests kova-desktop-tray kovahub-phone)
+add_test(NAME shell.trayClicks
+         COMMAND ${PROJECT_SOURCE_DIR}/tools/desktop-screenshot/tray-clicks.sh ${PROJECT_BINARY_DIR}
+                 2 closed)
+set_tests_properties(shell.trayClicks PROPERTIES LABELS shell SKIP_RETURN_CODE 77 TIMEOUT 60)

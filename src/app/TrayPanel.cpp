@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/CompanionMenuView.h"
 #include "app/DesktopNotifications.h"
@@ -25,6 +26,9 @@ namespace {
 // it); the same click must not open it again.
 constexpr qint64 reopenGuardMs = 250;
 constexpr int popupGap = 4;  // between the icon and the popup
+// How often, and how long at most, a popup asked for mid-click waits for the click to end.
+constexpr int clickEndPollMs = 15;
+constexpr qint64 clickEndWaitMs = 2000;
 
 QColor toQColor(const TrayColour& colour) {
     return QColor::fromRgba64(colour.red, colour.green, colour.blue);
@@ -75,7 +79,8 @@ void TrayPanel::startTray() {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     m_statusNotifierHost = hasStatusNotifierHost(bus);
     m_notifications = new DesktopNotifications(bus, this);
-    connect(m_notifications, &DesktopNotifications::activated, this, &TrayPanel::showPanel);
+    connect(m_notifications, &DesktopNotifications::activated, this,
+            &TrayPanel::showPanelAfterClick);
     m_tray = new QSystemTrayIcon(this);
     m_tray->setToolTip(QStringLiteral("KOVA.HUB Companion"));
     m_tray->setContextMenu(m_menu.get());
@@ -83,7 +88,7 @@ void TrayPanel::startTray() {
     connect(&KOVATheme::notifier(), &KOVATheme::Notifier::changed, this,
             &TrayPanel::updateTrayIcon);
     connect(m_tray, &QSystemTrayIcon::activated, this, &TrayPanel::activated);
-    connect(m_tray, &QSystemTrayIcon::messageClicked, this, &TrayPanel::showPanel);
+    connect(m_tray, &QSystemTrayIcon::messageClicked, this, &TrayPanel::showPanelAfterClick);
     m_tray->show();
 }
 
@@ -134,12 +139,7 @@ void TrayPanel::showPanel() {
         return;
     }
     const QRect icon = iconGeometry();
-    QScreen* screen = QGuiApplication::screenAt(icon.center());
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    showPopupAt(icon, screen != nullptr ? screen->availableGeometry()
-                                        : QRect(icon.topLeft(), m_panel.size()));
+    showPopupAt(icon, freeAreaAround(icon));
 }
 
 void TrayPanel::showPopupAt(const QRect& icon, const QRect& area) {
@@ -152,6 +152,48 @@ void TrayPanel::showPopupAt(const QRect& icon, const QRect& area) {
     m_panel.show();
     m_panel.raise();
     m_panel.activateWindow();
+}
+
+void TrayPanel::showPanelAfterClick() {
+    if (m_tray == nullptr) {
+        showPanel();
+        return;
+    }
+    const QRect icon = iconGeometry();
+    showPopupAfterClick(icon, freeAreaAround(icon));
+}
+
+void TrayPanel::showPopupAfterClick(const QRect& icon, const QRect& area) {
+    m_anchorIcon = icon;
+    m_anchorArea = area;
+    m_sinceAskedAfterClick.start();
+    showPopupWhenButtonsAreUp();
+}
+
+// Polled rather than caught from the release: the release may go to a window that is gone (the
+// balloon closes on the press). A button held longer than a click gives up the wait.
+void TrayPanel::showPopupWhenButtonsAreUp() {
+    if (QGuiApplication::mouseButtons() != Qt::NoButton &&
+        m_sinceAskedAfterClick.elapsed() < clickEndWaitMs) {
+        if (m_afterClick == nullptr) {
+            m_afterClick = new QTimer(this);
+            m_afterClick->setSingleShot(true);
+            m_afterClick->setInterval(clickEndPollMs);
+            connect(m_afterClick, &QTimer::timeout, this, &TrayPanel::showPopupWhenButtonsAreUp);
+        }
+        m_afterClick->start();
+        return;
+    }
+    showPopupAt(m_anchorIcon, m_anchorArea);
+}
+
+// The free area of the icon's screen.
+QRect TrayPanel::freeAreaAround(const QRect& icon) const {
+    QScreen* screen = QGuiApplication::screenAt(icon.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen != nullptr ? screen->availableGeometry() : QRect(icon.topLeft(), m_panel.size());
 }
 
 QRect TrayPanel::iconGeometry() const {

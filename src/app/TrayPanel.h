@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSystemTrayIcon>
 
+class QTimer;
+
 class QMenu;
 
 namespace kova {
@@ -38,6 +40,10 @@ class TrayPanel : public QObject {
     // Drops the popup for a tray icon at `icon` on a screen whose free area is `area`, and
     // keeps it there while it grows and shrinks (see popupPosition()).
     void showPopupAt(const QRect& icon, const QRect& area);
+    // The same, asked for by a click on another window (Qt's balloon, which sits over the
+    // icon): the popup opens once every mouse button is up again. Opened while the button is
+    // still down, the popup is closed by the end of that very click on X11.
+    void showPopupAfterClick(const QRect& icon, const QRect& area);
 
     // A phone's request, for a user who may not be looking at the panel: a desktop
     // notification (or Qt's balloon where no notification daemon runs) while the popup is
@@ -76,7 +82,10 @@ class TrayPanel : public QObject {
     void buildMenu();
     void activated(QSystemTrayIcon::ActivationReason reason);
     void togglePopup();
+    void showPanelAfterClick();
+    void showPopupWhenButtonsAreUp();
     QRect iconGeometry() const;
+    QRect freeAreaAround(const QRect& icon) const;
     void followHeight();
     void withdrawNotifications();
     void updateTrayIcon();
@@ -88,6 +97,8 @@ class TrayPanel : public QObject {
     bool m_statusNotifierHost = false;
     bool m_balloonShown = false;
     QElapsedTimer m_sinceHidden;
+    QTimer* m_afterClick = nullptr;  // waits for the mouse buttons to come up
+    QElapsedTimer m_sinceAskedAfterClick;
 
     // The icon and the free area the open popup was placed for, and on which side.
     bool m_anchored = false;

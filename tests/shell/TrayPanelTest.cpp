@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/TrayPanel.h"
@@ -94,6 +95,22 @@ TEST(TrayPanel, NotificationsGoToTheDaemonThenTheBalloonAndNeverOverTheOpenPanel
     }
 }
 
+// A window that does `pressed` on a press of the mouse and closes, as Qt's balloon does.
+class ClickTarget : public QWidget {
+  public:
+    explicit ClickTarget(std::function<void()> pressed)
+        : QWidget(nullptr, Qt::ToolTip), m_pressed(std::move(pressed)) {}
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override {
+        close();
+        m_pressed();
+    }
+
+  private:
+    std::function<void()> m_pressed;
+};
+
 class TrayPanelTest : public PanelFixture {
   protected:
     CompanionMenuView& makePanel() {
@@ -158,6 +175,33 @@ TEST_F(TrayPanelTest, TheOpenPopupFollowsItsHeightFromTheIconsEdge) {
         panel->hide();
         phones.clear();
     }
+}
+
+// Qt's balloon sits over the tray icon; a click on it (meant for the icon, or for the balloon)
+// asks for the panel while the mouse button is still down. The popup opens once the click has
+// ended, under the icon, and stays open. (On X11 a popup opened mid-click was closed by the
+// end of that click; tools/desktop-screenshot/tray-clicks.sh shows it under openbox and trayer.)
+TEST_F(TrayPanelTest, APopupAskedForInTheMiddleOfAClickOpensAfterIt) {
+    TrayPanel tray(makePanel());
+    panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect icon(area.right() - 23, area.top(), 24, 24);
+    bool openedDuringThePress = true;
+    ClickTarget balloon([&] {
+        tray.showPopupAfterClick(icon, area);
+        openedDuringThePress = panel->isVisible();
+    });
+    balloon.setGeometry(area.right() - 300, area.top() + 12, 300, 76);
+    balloon.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&balloon));
+
+    QTest::mouseClick(&balloon, Qt::LeftButton, {}, QPoint(290, 4));
+    EXPECT_FALSE(openedDuringThePress);
+    EXPECT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    QTest::qWait(100);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->pos(), TrayPanel::popupPosition(icon, panel->size(), area));
+    panel->hide();
 }
 
 }  // namespace
