@@ -1,9 +1,10 @@
-# Precompiled headers for every target of ours with three or more sources. The Qt,
+# Precompiled headers for every target of ours with eight or more sources. The Qt,
 # standard-library, JSON and GoogleTest headers that nearly every file includes are parsed once
 # per target instead of once per file: the AddressSanitizer build of everything took a fifth
 # less processor time with them (2,520 s before, 1,990 s after). Each target gets the headers
 # of the libraries it links, directly or through the public links of its libraries, so that no
-# file sees a header its target could not use.
+# file sees a header its target could not use. A precompiled header takes about 200 MB of
+# disk and as long to build as two files; a smaller target is better off without one.
 
 # The libraries `target` links, and those its libraries hand on to it (their public ones).
 function(kova_linked_libraries target out)
@@ -38,7 +39,7 @@ function(kova_precompile_headers target)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     list(LENGTH sources count)
-    if(count LESS 3)
+    if(count LESS 8)
         return()
     endif()
     kova_linked_libraries(${target} linked)
