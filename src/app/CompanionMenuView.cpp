@@ -1,9 +1,14 @@
 #include "app/CompanionMenuView.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -40,6 +45,13 @@ QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, KOVA
     return label;
 }
 
+// How high `widget` wants to be at `width`, wrapped texts included, as a layout reckons it
+// (bounded by the widget's own minimum and maximum height).
+int heightAt(QWidget* widget, int width) {
+    const QWidgetItem item(widget);
+    return item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height();
+}
+
 }  // namespace
 
 CompanionMenuView::CompanionMenuView(HubListener& listener, AccessibilityTrust* trust,
@@ -63,13 +75,7 @@ CompanionMenuView::CompanionMenuView(HubListener& listener, AccessibilityTrust* 
     m_pairingRequestDivider = KOVARule::divider(this);
     column->addWidget(m_pairingRequest);
     column->addWidget(m_pairingRequestDivider);
-    column->addWidget(header());
-    column->addWidget(KOVARule::divider(this));
-    column->addWidget(pairingSection());
-    column->addWidget(KOVARule::divider(this));
-    column->addWidget(statusSection());
-    column->addWidget(KOVARule::divider(this));
-    column->addWidget(footerSection());
+    column->addWidget(scrolledSections());
 
     connect(m_pairingRequest, &PairingRequestBanner::answered, &m_listener,
             &HubListener::answerPendingPairing);
@@ -88,6 +94,8 @@ CompanionMenuView::CompanionMenuView(HubListener& listener, AccessibilityTrust* 
     auto* quitKey = new QShortcut(this);
     quitKey->setKeys(quitKeys());
     connect(quitKey, &QShortcut::activated, this, &CompanionMenuView::quitRequested);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { scrollToFocus(now); });
 
     showService();
     showCode();
@@ -122,6 +130,35 @@ QLabel* CompanionMenuView::note(const QString& text, QWidget* parent) {
     QLabel* label = textLabel(text, 11, QFont::Normal, KOVAColour::text3, parent);
     label->setWordWrap(true);
     return label;
+}
+
+// Without a frame or a bar of its own while everything fits, so that a panel with room looks
+// as if there were no scroll area at all.
+QScrollArea* CompanionMenuView::scrolledSections() {
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("panelScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own: it scrolls to whichever control inside takes the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    KOVATheme::useBackground(m_scroll->viewport(), KOVAColour::bg);
+
+    m_sections = new QWidget(m_scroll);
+    m_sections->setObjectName(QStringLiteral("panelSections"));
+    KOVATheme::useBackground(m_sections, KOVAColour::bg);
+    auto* column = new QVBoxLayout(m_sections);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header());
+    column->addWidget(KOVARule::divider(m_sections));
+    column->addWidget(pairingSection());
+    column->addWidget(KOVARule::divider(m_sections));
+    column->addWidget(statusSection());
+    column->addWidget(KOVARule::divider(m_sections));
+    column->addWidget(footerSection());
+    m_scroll->setWidget(m_sections);
+    return m_scroll;
 }
 
 QWidget* CompanionMenuView::header() {
@@ -402,13 +439,40 @@ void CompanionMenuView::showForgetProblem(const QString& problem) {
     fitHeight();
 }
 
-// Fixed 300 wide; as high as the content at that width (the request banner comes and goes).
+void CompanionMenuView::setHeightLimit(int limit) {
+    m_heightLimit = std::max(limit, 0);
+    fitHeight();
+}
+
+// Fixed 300 wide; as high as the content at that width (the request banner comes and goes),
+// or the limit when that is lower: then the sections under the request scroll.
 void CompanionMenuView::fitHeight() {
-    QLayout* column = layout();
-    column->activate();
-    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(panelWidth)
-                                                   : column->totalSizeHint().height();
-    setFixedHeight(height);
+    const int natural = naturalHeight();
+    const bool limited = m_heightLimit > 0 && natural > m_heightLimit;
+    // Decided here rather than left to the scroll area: measured with the bar the wrapped texts
+    // are narrower and taller, and a bar that appeared once would never go again.
+    m_scroll->setVerticalScrollBarPolicy(limited ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setFixedHeight(limited ? m_heightLimit : natural);
+}
+
+// The scroll area's own size hint is capped at a few dozen lines: the height is what the
+// request and the scrolled sections want at the panel's width.
+int CompanionMenuView::naturalHeight() {
+    layout()->activate();
+    m_sections->layout()->activate();
+    int height = heightAt(m_sections, panelWidth);
+    if (!m_pairingRequest->isHidden()) {
+        height +=
+            heightAt(m_pairingRequest, panelWidth) + heightAt(m_pairingRequestDivider, panelWidth);
+    }
+    return height;
+}
+
+// Tab (or a click) may land on a control scrolled out of a limited panel.
+void CompanionMenuView::scrollToFocus(QWidget* focused) {
+    if (focused != nullptr && m_sections->isAncestorOf(focused)) {
+        m_scroll->ensureWidgetVisible(focused);
+    }
 }
 
 }  // namespace kova

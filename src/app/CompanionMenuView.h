@@ -9,6 +9,7 @@
 
 class QLabel;
 class QMessageBox;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace kova {
@@ -32,7 +33,9 @@ class StatusRow;
 // top with "許可" and "拒否". Everything shown is a live view of the listener and the
 // advertiser; the panel keeps only the login switch and why the last "forget all pairings"
 // failed. Phones' names are shown with their control characters replaced. Tab goes through
-// the buttons and the switch from top to bottom.
+// the buttons and the switch from top to bottom. Given a height limit (the free area of the
+// screen it opens on), a panel that would be taller keeps to it: the request stays at the top
+// and everything under it scrolls, the focused control always scrolled into view.
 class CompanionMenuView : public QWidget {
     Q_OBJECT
 
@@ -50,6 +53,10 @@ class CompanionMenuView : public QWidget {
     // The keys that end the companion from the panel: the desktop's quit key (Ctrl+Q).
     static QList<QKeySequence> quitKeys();
 
+    // The most the panel may be high, in pixels; 0: as high as its content.
+    void setHeightLimit(int limit);
+    int heightLimit() const { return m_heightLimit; }
+
   Q_SIGNALS:
     // The user asked for the editor window.
     void editorRequested();
@@ -60,6 +67,7 @@ class CompanionMenuView : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    QScrollArea* scrolledSections();
     QWidget* header();
     QWidget* pairingSection();
     QWidget* statusSection();
@@ -80,6 +88,8 @@ class CompanionMenuView : public QWidget {
     void forgetAll();
     void showForgetProblem(const QString& problem);
     void fitHeight();
+    int naturalHeight();
+    void scrollToFocus(QWidget* focused);
     static QString portalConsentText(PortalConsent::State state);
 
     HubListener& m_listener;
@@ -87,6 +97,9 @@ class CompanionMenuView : public QWidget {
     AutostartEntry& m_autostart;
     ServiceAdvertiser* m_advertiser;
     TokenStorePlace m_tokenStore;
+    int m_heightLimit = 0;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_sections = nullptr;  // inside m_scroll: everything under the request
     ServiceStatusSection* m_service = nullptr;
     PairingRequestBanner* m_pairingRequest = nullptr;
     QWidget* m_pairingRequestDivider = nullptr;

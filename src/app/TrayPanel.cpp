@@ -144,6 +144,8 @@ void TrayPanel::showPanel() {
 
 void TrayPanel::showPopupAt(const QRect& icon, const QRect& area) {
     withdrawNotifications();
+    // Never taller than the area: a higher panel would lose its bottom (終了) off the screen.
+    m_panel.setHeightLimit(area.height());
     m_anchorIcon = icon;
     m_anchorArea = area;
     m_anchorSide = popupSide(icon, m_panel.size(), area);

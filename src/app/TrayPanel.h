@@ -38,7 +38,8 @@ class TrayPanel : public QObject {
     // Drops the popup under the icon, or brings the window to the front.
     void showPanel();
     // Drops the popup for a tray icon at `icon` on a screen whose free area is `area`, and
-    // keeps it there while it grows and shrinks (see popupPosition()).
+    // keeps it there while it grows and shrinks (see popupPosition()). The popup is never
+    // taller than the area: what does not fit scrolls inside it.
     void showPopupAt(const QRect& icon, const QRect& area);
     // The same, asked for by a click on another window (Qt's balloon, which sits over the
     // icon): the popup opens once every mouse button is up again. Opened while the button is

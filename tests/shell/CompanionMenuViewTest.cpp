@@ -1,5 +1,6 @@
 // The panel over a real listener on loopback, with real phone connections, drawn by real Qt
 // widgets on the offscreen platform and clicked as a user clicks.
+#include <algorithm>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -633,6 +636,98 @@ TEST_F(CompanionMenuViewTest, TheQuitKeyEndsTheCompanionFromThePanel) {
     edit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quit.count(), 1);
+}
+
+// Whether all of `widget` is inside `outer` as drawn (a widget outside its scroll area's
+// viewport is not on the screen).
+bool wholeInside(const QWidget* widget, const QWidget* outer) {
+    return outer->rect().contains(QRect(widget->mapTo(outer, QPoint()), widget->size()));
+}
+
+class HeightLimitTest : public PanelFixture {
+  protected:
+    // The panel with a phone waiting at the top, the tallest it usually gets; its height
+    // before the phone asked.
+    int showPanelWithARequest() {
+        user = User::away;
+        showPanel();
+        const int heightBefore = panel->height();
+        PhoneConnection& phone = connectPhone();
+        helloAndSubmitCode(phone, listener->pairingCode(), QStringLiteral("id-aya"),
+                           japanese("Aya の iPhone"));
+        EXPECT_TRUE(waitUntil([&] { return child<QWidget>("pairingRequest")->isVisible(); }));
+        return heightBefore;
+    }
+
+    QScrollBar* scrollBar() const { return child<QScrollArea>("panelScroll")->verticalScrollBar(); }
+    QWidget* viewport() const { return child<QScrollArea>("panelScroll")->viewport(); }
+};
+
+// A limit the panel fits in changes nothing: same height, same picture, no scroll bar.
+TEST_F(HeightLimitTest, WithRoomThePanelIsItsNaturalHeightWithoutAScrollBar) {
+    showPanelWithARequest();
+    ASSERT_FALSE(HasFailure());
+    const int natural = panel->height();
+    const QImage look = panel->grab().toImage();
+    for (const int limit : {0, natural, natural + 1, 5000}) {
+        SCOPED_TRACE(limit);
+        panel->setHeightLimit(limit);
+        EXPECT_EQ(panel->height(), natural);
+        EXPECT_FALSE(scrollBar()->isVisible());
+        EXPECT_EQ(panel->grab().toImage(), look);
+    }
+}
+
+// Lower than the content, the panel is as high as the limit: the request stays whole at the
+// top and the sections under it scroll; Tab takes the view down to 終了, which still works.
+TEST_F(HeightLimitTest, UnderALowLimitTheRequestStaysAndTheRestScrollsIntoView) {
+    const int withoutRequest = showPanelWithARequest();
+    ASSERT_FALSE(HasFailure());
+    const int natural = panel->height();
+    const int limit = natural / 2;
+    panel->setHeightLimit(limit);
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    EXPECT_EQ(panel->height(), limit);
+    EXPECT_EQ(panel->width(), CompanionMenuView::panelWidth);
+    EXPECT_TRUE(scrollBar()->isVisible());
+    EXPECT_EQ(scrollBar()->value(), 0);
+    for (const char* answer : {"allowPairing", "refusePairing"}) {
+        auto* button = child<QWidget>(answer);
+        EXPECT_TRUE(button->isVisible()) << answer;
+        EXPECT_TRUE(wholeInside(button, panel.get())) << answer;
+        EXPECT_FALSE(child<QScrollArea>("panelScroll")->isAncestorOf(button)) << answer;
+    }
+    auto* quit = child<QWidget>("quit");
+    EXPECT_FALSE(wholeInside(quit, viewport()));
+
+    auto* regenerate = child<QWidget>("regenerateCode");
+    regenerate->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 10 && QApplication::focusWidget() != quit; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), quit);
+    EXPECT_TRUE(wholeInside(quit, viewport()));
+    EXPECT_GT(scrollBar()->value(), 0);
+    QSignalSpy quitting(panel.get(), &CompanionMenuView::quitRequested);
+    click("quit");
+    EXPECT_EQ(quitting.count(), 1);
+
+    // Back up to the code, and down by the bar, as a mouse does it.
+    regenerate->setFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(wholeInside(regenerate, viewport()));
+    EXPECT_FALSE(wholeInside(quit, viewport()));
+    scrollBar()->setValue(scrollBar()->maximum());
+    EXPECT_TRUE(wholeInside(quit, viewport()));
+    EXPECT_TRUE(wholeInside(child<QWidget>("launchAtLogin"), viewport()));
+
+    // Answered, the panel is still no higher than the limit; without one, as high as before.
+    click("refusePairing");
+    ASSERT_TRUE(waitUntil([&] { return !child<QWidget>("pairingRequest")->isVisible(); }));
+    EXPECT_EQ(panel->height(), std::min(limit, withoutRequest));
+    panel->setHeightLimit(0);
+    EXPECT_EQ(panel->height(), withoutRequest);
+    EXPECT_FALSE(scrollBar()->isVisible());
 }
 
 // The pixel of `area` (in panel coordinates) that differs most from `background`: where a

@@ -1,7 +1,10 @@
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -172,6 +175,47 @@ TEST_F(TrayPanelTest, TheOpenPopupFollowsItsHeightFromTheIconsEdge) {
         ASSERT_TRUE(waitUntil([&] { return panel->height() == before.height(); }))
             << panel->height() << " " << before.height() << " " << grown.height();
         EXPECT_EQ(panel->geometry(), before);
+        panel->hide();
+        phones.clear();
+    }
+}
+
+// A free area lower than the panel with a request (a small screen, a large font): the popup
+// takes the area's height, inside it, with 許可 and 終了 within reach; so it stays as the
+// request comes and goes, under an icon at the top and over one at the bottom.
+TEST_F(TrayPanelTest, ATallPopupOnASmallAreaStaysWhollyInsideIt) {
+    user = User::away;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect area(screen.left(), screen.top(), screen.width(), 360);
+    for (const bool atTheTop : {true, false}) {
+        SCOPED_TRACE(atTheTop ? "icon at the top" : "icon at the bottom");
+        TrayPanel tray(makePanel());
+        panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);  // as in a tray
+        const QRect icon(area.center().x(), atTheTop ? area.top() : area.bottom() - 23, 24, 24);
+        tray.showPopupAt(icon, area);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_TRUE(area.contains(panel->geometry())) << panel->y() << " " << panel->height();
+
+        PhoneConnection& phone = connectPhone();
+        helloAndSubmitCode(phone, listener->pairingCode(), QStringLiteral("id-aya"),
+                           japanese("Aya の iPhone"));
+        ASSERT_TRUE(waitUntil([&] { return child<QWidget>("pairingRequest")->isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(panel->geometry(), QRect(panel->x(), area.top(), panel->width(), area.height()));
+        auto* allow = child<QWidget>("allowPairing");
+        EXPECT_TRUE(
+            panel->rect().contains(QRect(allow->mapTo(panel.get(), QPoint()), allow->size())));
+        auto* scroll = child<QScrollArea>("panelScroll");
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        scroll->ensureWidgetVisible(child<QWidget>("quit"));
+        auto* quit = child<QWidget>("quit");
+        EXPECT_TRUE(scroll->viewport()->rect().contains(
+            QRect(quit->mapTo(scroll->viewport(), QPoint()), quit->size())));
+
+        click("refusePairing");
+        ASSERT_TRUE(waitUntil([&] { return !child<QWidget>("pairingRequest")->isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(panel->geometry())) << panel->y() << " " << panel->height();
         panel->hide();
         phones.clear();
     }
