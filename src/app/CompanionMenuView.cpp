@@ -94,8 +94,8 @@ CompanionMenuView::CompanionMenuView(HubListener& listener, AccessibilityTrust* 
     auto* quitKey = new QShortcut(this);
     quitKey->setKeys(quitKeys());
     connect(quitKey, &QShortcut::activated, this, &CompanionMenuView::quitRequested);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { scrollToFocus(now); });
+    m_focusFollower = connect(qApp, &QApplication::focusChanged, this,
+                              [this](QWidget*, QWidget* now) { scrollToFocus(now); });
 
     showService();
     showCode();
@@ -437,6 +437,11 @@ void CompanionMenuView::showForgetProblem(const QString& problem) {
     // panel measures itself.
     m_forgetProblem->parentWidget()->layout()->activate();
     fitHeight();
+}
+
+// Closing the window in ~QWidget moves the focus, after this part of the panel is gone.
+CompanionMenuView::~CompanionMenuView() {
+    disconnect(m_focusFollower);
 }
 
 void CompanionMenuView::setHeightLimit(int limit) {

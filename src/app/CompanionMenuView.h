@@ -47,6 +47,7 @@ class CompanionMenuView : public QWidget {
     CompanionMenuView(HubListener& listener, AccessibilityTrust* trust, AutostartEntry& autostart,
                       ServiceAdvertiser* advertiser = nullptr, TokenStorePlace tokenStore = {},
                       QWidget* parent = nullptr);
+    ~CompanionMenuView() override;
 
     // "123456" as "123 456"; a code of any other length unchanged.
     static QString formattedCode(const QString& code);
@@ -98,6 +99,7 @@ class CompanionMenuView : public QWidget {
     ServiceAdvertiser* m_advertiser;
     TokenStorePlace m_tokenStore;
     int m_heightLimit = 0;
+    QMetaObject::Connection m_focusFollower;  // the application's focus changes, to scroll to
     QScrollArea* m_scroll = nullptr;
     QWidget* m_sections = nullptr;  // inside m_scroll: everything under the request
     ServiceStatusSection* m_service = nullptr;
