@@ -20,8 +20,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "TrayContrast.h"
@@ -29,10 +27,8 @@
 #include "app/CompanionMenuView.h"
 #include "app/TrayPanel.h"
 #include "hub/HubListener.h"
-#include "hub/PairedDevices.h"
+#include "panel-screenshot/ScratchHubServices.h"
 #include "platform/linux/DesktopIconThemes.h"
-#include "platform/linux/FileCredentialStore.h"
-#include "platform/linux/X11AccessibilityTrust.h"
 #include "style/KOVASymbols.h"
 #include "style/KOVATheme.h"
 
@@ -99,18 +95,8 @@ int serve(const QString& appearance) {
     QApplication::setQuitOnLastWindowClosed(false);
     useAppearance(appearance == u"dark" ? KOVATheme::Appearance::dark
                                         : KOVATheme::Appearance::light);
-    QTemporaryDir scratch;
-    QSettings settings(scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    FileCredentialStore tokens(scratch.filePath(QStringLiteral("tokens")));
-    PairedDevices paired(tokens, settings);
-    X11AccessibilityTrust trust;
-    HubServices services;
-    services.pairedDevices = &paired;
-    services.settings = &settings;
-    services.trust = &trust;
-    services.serviceName = QStringLiteral("studio");
-    services.address = QHostAddress::LocalHost;
-    CompanionApp companion(services);
+    ScratchHubServices scratch;
+    CompanionApp companion(scratch.services());
     QObject::connect(&companion, &CompanionApp::quitRequested, QCoreApplication::instance(),
                      &QCoreApplication::quit);
     ShowCounter counter;

@@ -11,18 +11,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include "EditorScreens.h"
+#include "ScratchHubServices.h"
 #include "app/AutostartEntry.h"
 #include "app/CompanionMenuView.h"
 #include "client/PhoneConnection.h"
 #include "hub/HubListener.h"
-#include "hub/PairedDevices.h"
 #include "platform/linux/DesktopIconThemes.h"
-#include "platform/linux/FileCredentialStore.h"
-#include "platform/linux/X11AccessibilityTrust.h"
 #include "protocol/HubCrypto.h"
 #include "style/KOVASymbols.h"
 
@@ -118,19 +114,9 @@ int main(int argc, char* argv[]) {
     const QString output = arguments[1];
     QDir().mkpath(output);
 
-    QTemporaryDir scratch;
-    qputenv("XDG_STATE_HOME", scratch.filePath(QStringLiteral("state")).toUtf8());
-    QSettings settings(scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    FileCredentialStore tokens(scratch.filePath(QStringLiteral("tokens")));
-    PairedDevices paired(tokens, settings);
-    X11AccessibilityTrust trust;
-    HubServices services;
-    services.pairedDevices = &paired;
-    services.settings = &settings;
-    services.trust = &trust;
-    services.serviceName = QStringLiteral("studio");
-    services.address = QHostAddress::LocalHost;
-    HubListener listener(services);
+    ScratchHubServices scratch;
+    qputenv("XDG_STATE_HOME", scratch.folder.filePath(QStringLiteral("state")).toUtf8());
+    HubListener listener(scratch.services());
     bool allowPairing = true;  // the user at the desktop, until the last phone asks
     QObject::connect(&listener, &HubListener::pendingPairingChanged, &listener, [&] {
         if (allowPairing && listener.hasPendingPairing()) {
@@ -157,9 +143,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    AutostartEntry autostart(scratch.filePath(QStringLiteral("autostart")),
+    AutostartEntry autostart(scratch.folder.filePath(QStringLiteral("autostart")),
                              QStringLiteral("kovahub-companion"));
-    CompanionMenuView panel(listener, &trust, autostart);
+    CompanionMenuView panel(listener, &scratch.trust, autostart);
     panel.setWindowFlags(Qt::Window);
     panel.show();
     waitFor([&] { return panel.isVisible(); });
