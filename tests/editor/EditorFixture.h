@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "DeckSamples.h"
@@ -60,7 +63,23 @@ class EditorFixture : public ::testing::Test, protected DeckSamples {
                << deckSync.settingsRequests << " settings request(s) were sent";
     }
 
+    // Settings of the test's own, for what the editor window keeps (its size and place), so
+    // that nothing an earlier run kept changes the test; made at the first use.
+    QSettings& scratchSettings() {
+        if (!m_settings) {
+            m_settingsFolder.emplace();
+            EXPECT_TRUE(m_settingsFolder->isValid());
+            m_settings = std::make_unique<QSettings>(
+                m_settingsFolder->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        }
+        return *m_settings;
+    }
+
     FakeDeckSync deckSync;
+
+  private:
+    std::optional<QTemporaryDir> m_settingsFolder;
+    std::unique_ptr<QSettings> m_settings;
 };
 
 }  // namespace kova

@@ -13,9 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -75,15 +73,12 @@ class EditorLookTest : public EditorFixture {
   protected:
     void SetUp() override {
         EditorFixture::SetUp();
-        ASSERT_TRUE(scratch.isValid());
-        settings = std::make_unique<QSettings>(scratch.filePath(QStringLiteral("settings.ini")),
-                                               QSettings::IniFormat);
         DeckProfile work = deck(
             QStringLiteral("Work"),
             {button(HubActionType::keystroke, u"A"_qs), button(HubActionType::keystroke, u"B"_qs)});
         work.pages.append(DeckPage{QUuid::createUuid(), QString::fromUtf8("ページ 2"), {}});
         phoneSends(ProfileDocument{1, {work, deck(QStringLiteral("Play"))}, 0}, creamAppearance());
-        window = std::make_unique<EditorWindow>(deckSync, settings.get());
+        window = std::make_unique<EditorWindow>(deckSync, &scratchSettings());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -101,8 +96,6 @@ class EditorLookTest : public EditorFixture {
         return found;
     }
 
-    QTemporaryDir scratch;
-    std::unique_ptr<QSettings> settings;
     std::unique_ptr<EditorWindow> window;
 };
 

@@ -3,9 +3,7 @@
 #include <memory>
 
 #include <QApplication>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
@@ -22,10 +20,7 @@ class EditorWindowTest : public EditorFixture {
   protected:
     void SetUp() override {
         EditorFixture::SetUp();
-        ASSERT_TRUE(scratch.isValid());
-        settings = std::make_unique<QSettings>(scratch.filePath(QStringLiteral("settings.ini")),
-                                               QSettings::IniFormat);
-        window = std::make_unique<EditorWindow>(deckSync, settings.get());
+        window = std::make_unique<EditorWindow>(deckSync, &scratchSettings());
     }
 
     // The offscreen platform makes a window active when asked once it is exposed; the
@@ -41,8 +36,6 @@ class EditorWindowTest : public EditorFixture {
         return window->findChild<QToolBar*>(QStringLiteral("editorToolbar"));
     }
 
-    QTemporaryDir scratch;
-    std::unique_ptr<QSettings> settings;
     std::unique_ptr<EditorWindow> window;
 };
 
@@ -95,13 +88,13 @@ TEST_F(EditorWindowTest, SizeAndPlaceComeBackOnAScreenThatIsStillThere) {
     window->show();
     window->setGeometry(moved);
     window->close();
-    EXPECT_TRUE(settings->contains(EditorWindow::geometryKey));
+    EXPECT_TRUE(scratchSettings().contains(EditorWindow::geometryKey));
 
-    EditorWindow again(deckSync, settings.get());
+    EditorWindow again(deckSync, &scratchSettings());
     EXPECT_EQ(again.geometry(), moved);
 
-    settings->setValue(EditorWindow::screenKey, QStringLiteral("HDMI-unplugged"));
-    EditorWindow elsewhere(deckSync, settings.get());
+    scratchSettings().setValue(EditorWindow::screenKey, QStringLiteral("HDMI-unplugged"));
+    EditorWindow elsewhere(deckSync, &scratchSettings());
     EXPECT_EQ(elsewhere.size(), EditorWindow::defaultSize);
 }
 
